@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -494,6 +495,7 @@ void Output::DropStaged() {
         ::unlinkat(dirfd_, stagedName_.c_str(), 0);
         for (const char* c : {"-journal", "-wal", "-shm"})
             ::unlinkat(dirfd_, (stagedName_ + c).c_str(), 0);
+        staged::Touched(dirfd_);
     }
     stagedName_.clear();
 }
@@ -512,8 +514,8 @@ int Output::CopyAll(int in, int out) const {
     }
 }
 
-// A copy of the file's old content, beside the staged file, for a file
-// system that cannot reserve room: -1 with errno where none can be made.
+// A copy of the file's old content, beside the staged file, to put back
+// where the copy-in fails: -1 with errno where none can be made.
 int Output::KeepOld(std::string& name) {
     char self[64];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd_);
@@ -533,10 +535,83 @@ int Output::KeepOld(std::string& name) {
     return -1;
 }
 
+// The staged file `from` under a name the sweep never takes, beside the file's
+// own: `<name><ending>`, or where the user has one, `<name><ending>.N~`. The
+// new name, or empty with errno.
+std::string Output::KeepAs(const std::string& from, const char* ending) {
+    std::string base = real_.substr(real_.find_last_of('/') + 1);
+    const size_t room = NAME_MAX - std::strlen(ending) - 5;
+    if (base.size() > room) base.resize(room);
+    for (int n = 0; n < 100; ++n) {
+        const std::string to = base + ending + (n == 0 ? "" : "." + std::to_string(n) + "~");
+        if (::renameat2(dirfd_, from.c_str(), dirfd_, to.c_str(), RENAME_NOREPLACE) == 0 ||
+            ((errno == EINVAL || errno == ENOSYS) &&
+             ::linkat(dirfd_, from.c_str(), dirfd_, to.c_str(), 0) == 0 &&
+             ::unlinkat(dirfd_, from.c_str(), 0) == 0)) {
+            staged::Touched(dirfd_);
+            return to;
+        }
+        if (errno != EEXIST) return {};
+    }
+    errno = EEXIST;
+    return {};
+}
+
+namespace {
+
+bool DiskFull(int code) {
+    return code == ENOSPC || code == EDQUOT;
+}
+
+std::string SizeText(unsigned long long n) {
+    char text[32];
+    if (n < 1024)
+        std::snprintf(text, sizeof text, "%llu bytes", n);
+    else if (n < (1ull << 20))
+        std::snprintf(text, sizeof text, "%llu KB", (n + 1023) / 1024);
+    else if (n < (1ull << 30))
+        std::snprintf(text, sizeof text, "%.1f MB", double(n) / double(1ull << 20));
+    else
+        std::snprintf(text, sizeof text, "%.1f GB", double(n) / double(1ull << 30));
+    return text;
+}
+
+// What the disk of `fd` has free against what a write there needs.
+std::string FreeAgainst(int fd, unsigned long long needed) {
+    struct statvfs v {};
+    const std::string free = ::fstatvfs(fd, &v) == 0
+                                 ? SizeText((unsigned long long)v.f_bavail * v.f_frsize) + " free"
+                                 : "free room unknown";
+    return " (" + free + ", " + SizeText(needed) + " needed)";
+}
+
+off_t SizeOf(int fd) {
+    struct stat st;
+    return ::fstat(fd, &st) == 0 ? st.st_size : -1;
+}
+
+}  // namespace
+
+// Why a file written in place does not fit: it keeps its old content while
+// its new content is reserved, next to the staged copy where that shares its disk.
+std::string Output::NoRoomWords(unsigned long long size) const {
+    struct stat file, folder;
+    const bool shared =
+        ::fstat(fd_, &file) == 0 && ::fstat(dirfd_, &folder) == 0 && file.st_dev == folder.st_dev;
+    return std::string(shared
+                           ? ": the file is written in place, so its disk must hold its new size "
+                             "a second time"
+                           : ": the file is written in place, so its disk must hold its new size "
+                             "besides its old content") +
+           FreeAgainst(fd_, size);
+}
+
 // The staged bytes into the file written in place. The whole size is reserved
-// before the old content is cut, so that a full disk is said while the old
-// file is whole; where the file system cannot reserve, the old content is
-// copied aside first and put back when the copy fails.
+// first, so that a full disk is said while the old file is whole; the old
+// content is copied aside, to be put back where the copy fails. Until the new
+// content stands, the copies are under names the sweep never takes, so that
+// a writer killed meanwhile leaves a whole one; the cut to a shorter size
+// comes last.
 bool Output::CopyStagedIn() {
     const int in = ::openat(dirfd_, stagedName_.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return Fail("cannot write", errno);
@@ -551,41 +626,80 @@ bool Output::CopyStagedIn() {
         ::close(in);
         return Fail("cannot write", code);
     }
+    const off_t size = st.st_size, old = was.st_size;
     int kept = -1;
     std::string keptName;
-    const auto finish = [&](int code) {
+    const auto refuse = [&](int code, const std::string& why = {}) {
         ::close(in);
         if (kept >= 0) {
             ::unlinkat(dirfd_, keptName.c_str(), 0);
             ::close(kept);
         }
-        return code == 0 || Fail("cannot write", code);
+        Fail("cannot write", code);
+        reason_ += why, error_ += why;
+        return false;
     };
-    if (st.st_size > 0 && ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, st.st_size) != 0) {
+    bool reserved = true;
+    if (size > 0 && ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, size) != 0) {
         const int code = errno;
-        if (code == ENOSPC || code == EDQUOT || code == EFBIG || code == EIO) return finish(code);
-        if (was.st_size > 0 && (kept = KeepOld(keptName)) < 0) return finish(errno);
+        if (DiskFull(code)) return refuse(code, NoRoomWords((unsigned long long)size));
+        if (code == EFBIG || code == EIO) return refuse(code);
+        reserved = false;
     }
-    // The cut first: where the system refuses it, nothing of the old is lost yet.
-    if (::ftruncate(fd_, st.st_size) != 0) return finish(errno);
+    // A cut the system refuses (a network file system) is said while nothing is lost.
+    if (size < old && ::ftruncate(fd_, old) != 0) return refuse(errno);
+    if (old > 0 && (kept = KeepOld(keptName)) < 0) {
+        const int code = errno;
+        // Where the room is reserved, the whole new content is the copy kept.
+        if (!reserved)
+            return refuse(code, DiskFull(code) ? ": the file is written in place, so a copy of its "
+                                                 "old content must be kept first" +
+                                                     FreeAgainst(dirfd_, (unsigned long long)old)
+                                               : std::string());
+    }
+    std::string oldAside, newAside;
+    if (kept >= 0 && (oldAside = KeepAs(keptName, "~")).empty()) {
+        const int code = errno;
+        ::unlinkat(dirfd_, keptName.c_str(), 0);
+        ::close(kept);
+        kept = -1;
+        if (!reserved) return refuse(code);
+    }
+    newAside = KeepAs(stagedName_, ".new~");
+    if (newAside.empty() && kept < 0) return refuse(errno);
     int code = CopyAll(in, fd_);
+    if (code == 0 && size < old && ::ftruncate(fd_, size) != 0) code = errno;
     if (code == 0 && ::fsync(fd_) != 0) code = errno;
-    if (code != 0 && kept >= 0) {
-        // The old content back; where even that fails, its copy is kept and named.
-        if (CopyAll(kept, fd_) != 0 || ::ftruncate(fd_, was.st_size) != 0 || ::fsync(fd_) != 0) {
-            const std::string aside = std::string(real_.substr(real_.find_last_of('/') + 1)) + "~";
-            if (::renameat2(dirfd_, keptName.c_str(), dirfd_, aside.c_str(), RENAME_NOREPLACE) == 0)
-                keptName = aside;
-            const std::string where = OpenedPath(dirfd_) + "/" + keptName;
-            ::close(kept);
-            kept = -1;
-            ::close(in);
-            Fail("cannot write", code);
-            error_ += "; its old content is kept in " + com::DisplayPath(where);
-            return false;
-        }
+    ::close(in);
+    const auto forget = [&](const std::string& name) {
+        if (!name.empty()) ::unlinkat(dirfd_, name.c_str(), 0);
+    };
+    bool back = false;
+    if (code != 0 && kept >= 0)
+        back = CopyAll(kept, fd_) == 0 && (SizeOf(fd_) == old || ::ftruncate(fd_, old) == 0) &&
+               ::fsync(fd_) == 0;
+    if (kept >= 0) ::close(kept);
+    if (code == 0 || back) {
+        forget(oldAside), forget(newAside);
+        staged::Touched(dirfd_);
+        if (code == 0) return true;
+        Fail("cannot write", code);
+        const std::string why = "; the file keeps its old content" +
+                                (DiskFull(code) ? NoRoomWords((unsigned long long)size) : "");
+        reason_ += why, error_ += why;
+        return false;
     }
-    return finish(code);
+    // Half new: the copies stay, named.
+    const std::string folder = OpenedPath(dirfd_) + "/";
+    std::string why = ": the file is half written;";
+    if (!oldAside.empty())
+        why += " its old content is kept in " + com::DisplayPath(folder + oldAside);
+    if (!oldAside.empty() && !newAside.empty()) why += " and";
+    if (!newAside.empty())
+        why += " its whole new content is kept in " + com::DisplayPath(folder + newAside);
+    Fail("cannot write", code);
+    reason_ += why, error_ += why;
+    return false;
 }
 
 // Closes every descriptor: 0, or the errno of syncing or closing the one written.
@@ -621,6 +735,7 @@ bool Output::Commit() {
             return Fail("cannot replace", code);
         }
         stagedName_.clear();
+        staged::Touched(dirfd_);
         const int folder = ::openat(dirfd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (folder >= 0) {
             (void)::fsync(folder);

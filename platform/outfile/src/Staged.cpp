@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <mutex>
 #include <random>
 #include <set>
@@ -32,14 +33,15 @@ namespace {
 // A staged name: the prefix, one digit (base 36) giving the length of the
 // body, the body, and nothing else or a journal's ending. The body is random
 // letters, "-" the writer's pid, "-" its start (base 36), "-" the tags of its
-// kernel's boot and its pid namespace and a check of all before. A name
+// kernel's boot, its pid namespace and its machine (an earlier release's
+// names lack the machine's), and a check of all before. A name
 // without room for that (random letters alone) is never taken by its name,
 // which a user's own file may have too: its writer and a check of the name
 // are in an attribute of the file, where the file system keeps them.
 constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 constexpr size_t kRandom = 6, kFewestRandom = 3;
 constexpr size_t kLongestBody = 35;
-constexpr size_t kBootTag = 5, kSpaceTag = 4, kCheck = 4;
+constexpr size_t kBootTag = 5, kSpaceTag = 4, kMachineTag = 4, kCheck = 4;
 constexpr const char* kMark = "user.zintra.staged";
 // What SQLite puts beside a database it writes.
 constexpr const char* kCompanions[] = {"-journal", "-wal", "-shm"};
@@ -87,10 +89,11 @@ std::string FirstLine(const char* path) {
 }
 
 // Where a pid and a start mean this process's: the kernel's boot (its host
-// name where the boot is not told) and the pid namespace, each as a short
-// tag; empty where neither can be read.
+// name where the boot is not told), the pid namespace and the machine, each
+// as a short tag; empty where neither of the first two can be read, the
+// machine's alone empty where it is not told.
 struct Place {
-    std::string boot, space;
+    std::string boot, space, machine;
 };
 
 Place Here() {
@@ -102,7 +105,17 @@ Place Here() {
     char ns[64] = "";
     const ssize_t n = ::readlink("/proc/self/ns/pid", ns, sizeof ns - 1);
     if (boot.empty() || n <= 0) return {};
-    return {Tag(boot, kBootTag), Tag(std::string_view(ns, size_t(n)), kSpaceTag)};
+    const std::string machine = FirstLine("/etc/machine-id");
+    return {Tag(boot, kBootTag), Tag(std::string_view(ns, size_t(n)), kSpaceTag),
+            machine.empty() ? std::string() : Tag(machine, kMachineTag)};
+}
+
+// When this kernel booted, in seconds of the wall clock.
+time_t BootedAt() {
+    timespec now{}, up{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    ::clock_gettime(CLOCK_BOOTTIME, &up);
+    return now.tv_sec - up.tv_sec - 1;
 }
 
 // The lock of the name engine and the lock of the folders swept.
@@ -165,9 +178,10 @@ std::string Writer() {
     if (readFor == ::getpid()) return writer;
     const unsigned long long start = StartOf("/proc/self/stat");
     const Place here = Here();
-    writer = start == 0 || here.boot.empty() ? std::string()
-                                             : "-" + Base36((unsigned long long)::getpid()) + "-" +
-                                                   Base36(start) + "-" + here.boot + here.space;
+    writer = start == 0 || here.boot.empty()
+                 ? std::string()
+                 : "-" + Base36((unsigned long long)::getpid()) + "-" + Base36(start) + "-" +
+                       here.boot + here.space + here.machine;
     readFor = ::getpid();
     return writer;
 }
@@ -223,11 +237,14 @@ bool ParseWriter(const std::string& end, Parsed& out) {
             fields.back() += c;
     }
     if (fields.size() != 4 || !fields[0].empty() || fields[1].empty() || fields[1].size() > 12 ||
-        fields[2].empty() || fields[2].size() > 12 || fields[3].size() != kBootTag + kSpaceTag)
+        fields[2].empty() || fields[2].size() > 12 ||
+        (fields[3].size() != kBootTag + kSpaceTag &&
+         fields[3].size() != kBootTag + kSpaceTag + kMachineTag))
         return false;
     out.pid = std::strtoull(fields[1].c_str(), nullptr, 36);
     out.start = std::strtoull(fields[2].c_str(), nullptr, 36);
-    out.place = {fields[3].substr(0, kBootTag), fields[3].substr(kBootTag, kSpaceTag)};
+    out.place = {fields[3].substr(0, kBootTag), fields[3].substr(kBootTag, kSpaceTag),
+                 fields[3].substr(kBootTag + kSpaceTag)};
     return true;
 }
 
@@ -294,17 +311,28 @@ bool Runs(const Parsed& p) {
     return start == 0 || start == p.start;
 }
 
+// When the file was last written or changed; 0 where that cannot be read.
+time_t LastChange(int fd) {
+    struct stat st;
+    return ::fstat(fd, &st) == 0 ? std::max(st.st_mtime, st.st_ctime) : 0;
+}
+
 // Nothing has written or changed the file for far longer than a write takes.
 bool Untouched(int fd) {
-    struct stat st;
-    if (::fstat(fd, &st) != 0) return false;
-    const time_t now = ::time(nullptr), last = std::max(st.st_mtime, st.st_ctime);
-    return now > last && now - last > kFarOlder;
+    const time_t now = ::time(nullptr), last = LastChange(fd);
+    return last != 0 && now > last && now - last > kFarOlder;
 }
 
 // Whether a staged file whose lock was tried (`locked`) is one whose writer has ended.
 bool Ended(const Parsed& p, Locked locked, int fd, const Place& here) {
     if (locked == Locked::Held || locked == Locked::Failed) return false;
+    // An earlier boot of this machine: its writers have all ended, and a file
+    // touched since this boot began is not theirs (a copied system keeps the
+    // machine's id).
+    if (p.place.boot != here.boot && !here.machine.empty() && p.place.machine == here.machine) {
+        const time_t last = LastChange(fd);
+        if (last != 0 && last < BootedAt()) return true;
+    }
     // Another machine's lock may be its own alone (a network mount without its
     // lock service), and its pids are not this one's.
     if (p.place.boot != here.boot) return Untouched(fd);
@@ -321,33 +349,54 @@ bool Mine(int dirfd, const std::string& name) {
            st.st_uid == ::geteuid();
 }
 
-// The folders this process has swept, each by its device, inode and what
+// The folders this process has swept, each by its device and inode, with what
 // tells a folder made again under a freed inode number from the one removed:
-// its birth, else its inode's generation, else its last change (which the
-// folder's own writes move too, so such a folder is listed again after them).
-// A crowded folder is listed once, not at every write.
-using FolderKey = std::tuple<dev_t, ino_t, int, long long, long long>;
-std::set<FolderKey>* swept = nullptr;
+// its birth, else its inode's generation, else its last change. That last is
+// moved by every write there: this process's own writes move it on with them,
+// and another's has the folder listed again. A crowded folder is listed once,
+// not at every write.
+using FolderId = std::pair<dev_t, ino_t>;
+enum class Told { Birth, Generation, Change };
+using FolderMark = std::tuple<Told, long long, long long>;
+std::map<FolderId, FolderMark>* swept = nullptr;
+
+std::map<FolderId, FolderMark>& Swept() {
+    if (swept == nullptr) swept = new std::map<FolderId, FolderMark>;
+    // A forked child is a process of its own, which has swept nothing yet.
+    static pid_t owner = 0;
+    if (owner != ::getpid()) swept->clear(), owner = ::getpid();
+    return *swept;
+}
 
 // `listing` is the folder opened for reading (the generation is asked of it).
 bool FirstSweep(int listing) {
     struct statx st {};
     if (::statx(listing, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME | STATX_CTIME, &st) != 0)
         return true;
-    FolderKey key{makedev(st.stx_dev_major, st.stx_dev_minor), ino_t(st.stx_ino), 0, 0, 0};
+    const FolderId id{makedev(st.stx_dev_major, st.stx_dev_minor), ino_t(st.stx_ino)};
     long generation = 0;
+    FolderMark mark;
     if (st.stx_mask & STATX_BTIME)
-        key = {std::get<0>(key), std::get<1>(key), 1, st.stx_btime.tv_sec, st.stx_btime.tv_nsec};
+        mark = {Told::Birth, st.stx_btime.tv_sec, st.stx_btime.tv_nsec};
     else if (::ioctl(listing, FS_IOC_GETVERSION, &generation) == 0)
-        key = {std::get<0>(key), std::get<1>(key), 2, generation, 0};
+        mark = {Told::Generation, generation, 0};
     else
-        key = {std::get<0>(key), std::get<1>(key), 3, st.stx_ctime.tv_sec, st.stx_ctime.tv_nsec};
+        mark = {Told::Change, st.stx_ctime.tv_sec, st.stx_ctime.tv_nsec};
     std::lock_guard<std::mutex> lock(sweptLock);
-    if (swept == nullptr) swept = new std::set<FolderKey>;
-    // A forked child is a process of its own, which has swept nothing yet.
-    static pid_t owner = 0;
-    if (owner != ::getpid()) swept->clear(), owner = ::getpid();
-    return swept->insert(key).second;
+    auto [at, made] = Swept().try_emplace(id, mark);
+    if (made) return true;
+    if (at->second == mark) return false;
+    at->second = mark;
+    return true;
+}
+
+// A short name's file on a file system that keeps no marks, untouched for far
+// longer than a write takes: what a writer there left.
+bool UnmarkedLeftover(int fd, Locked locked) {
+    if (locked == Locked::Held || locked == Locked::Failed) return false;
+    const bool keepsNoMarks =
+        ::fgetxattr(fd, kMark, nullptr, 0) < 0 && (errno == ENOTSUP || errno == EOPNOTSUPP);
+    return keepsNoMarks && Untouched(fd);
 }
 
 }  // namespace
@@ -359,6 +408,17 @@ bool IsStaged(int fd, const std::string& name) {
 
 void Unmark(int fd) {
     (void)::fremovexattr(fd, kMark);
+}
+
+void Touched(int dirfd) {
+    struct statx st {};
+    if (::statx(dirfd, "", AT_EMPTY_PATH, STATX_INO | STATX_CTIME, &st) != 0) return;
+    const FolderId id{makedev(st.stx_dev_major, st.stx_dev_minor), ino_t(st.stx_ino)};
+    std::lock_guard<std::mutex> lock(sweptLock);
+    auto& folders = Swept();
+    const auto at = folders.find(id);
+    if (at != folders.end() && std::get<0>(at->second) == Told::Change)
+        at->second = {Told::Change, st.stx_ctime.tv_sec, st.stx_ctime.tv_nsec};
 }
 
 int Create(int dirfd, size_t room, int flags, mode_t mode, std::string& name, bool& flagsTaken) {
@@ -403,6 +463,7 @@ int Create(int dirfd, size_t room, int flags, mode_t mode, std::string& name, bo
                 (void)::fsetxattr(fd, kMark, mark.data(), mark.size(), 0);
             }
             name = candidate;
+            Touched(dirfd);
             return fd;
         }
         // Given up: gone at once, where the name is still this file.
@@ -440,8 +501,11 @@ void Sweep(int dirfd, bool always) {
         if (!Mine(dirfd, base)) continue;
         const int fd = ::openat(dirfd, base.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
-        // The name tells its writer, or a short one's mark does; else it is not one of these.
+        // The name tells its writer, or a short one's mark does; else it is not
+        // one of these, unless its file system keeps no marks and it is old.
         if (!Parse(base, p) && !ParseMark(fd, base, p)) {
+            if (UnmarkedLeftover(fd, Lock(fd)) && ::unlinkat(dirfd, base.c_str(), 0) == 0)
+                taken.insert(base);
             ::close(fd);
             continue;
         }
@@ -463,6 +527,7 @@ void Sweep(int dirfd, bool always) {
             ::unlinkat(dirfd, companion.c_str(), 0);
     }
     ::closedir(dir);
+    Touched(dirfd);
 }
 
 }  // namespace outfile::staged

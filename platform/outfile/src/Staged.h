@@ -25,6 +25,11 @@ bool IsStaged(int fd, const std::string& name);
 // Takes a short name's mark off the file before it becomes the named one.
 void Unmark(int fd);
 
+// This process changed the folder `dirfd` (made, renamed or removed a name
+// there): where the folder is told by its last change, that change is not
+// taken for another folder's, so that it is not listed again.
+void Touched(int dirfd);
+
 // Removes what writers that have ended left in the folder `dirfd`: once a
 // process for each folder, or every time where `always`.
 void Sweep(int dirfd, bool always = false);
