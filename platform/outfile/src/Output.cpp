@@ -195,6 +195,37 @@ bool AttributeNames(int fd, std::vector<char>& names) {
     }
 }
 
+bool DiskFull(int code) {
+    return code == ENOSPC || code == EDQUOT;
+}
+
+std::string SizeText(unsigned long long n) {
+    char text[32];
+    if (n < 1024)
+        std::snprintf(text, sizeof text, "%llu bytes", n);
+    else if (n < (1ull << 20))
+        std::snprintf(text, sizeof text, "%llu KB", (n + 1023) / 1024);
+    else if (n < (1ull << 30))
+        std::snprintf(text, sizeof text, "%.1f MB", double(n) / double(1ull << 20));
+    else
+        std::snprintf(text, sizeof text, "%.1f GB", double(n) / double(1ull << 30));
+    return text;
+}
+
+// What the disk of `fd` has free against what a write there needs.
+std::string FreeAgainst(int fd, unsigned long long needed, bool atLeast = false) {
+    struct statvfs v {};
+    const std::string free = ::fstatvfs(fd, &v) == 0
+                                 ? SizeText((unsigned long long)v.f_bavail * v.f_frsize) + " free"
+                                 : "free room unknown";
+    return " (" + free + ", " + (atLeast ? "at least " : "") + SizeText(needed) + " needed)";
+}
+
+off_t SizeOf(int fd) {
+    struct stat st;
+    return ::fstat(fd, &st) == 0 ? st.st_size : -1;
+}
+
 }  // namespace
 
 // The end of a chain of links whose last leads to nothing: the path there,
@@ -486,8 +517,17 @@ int Output::Fd() {
 
 bool Output::Write(std::string_view data) {
     if (fd_ < 0 || done_) return Fail("cannot write", errno_ != 0 ? errno_ : EBADF);
-    if (!WriteAll(Fd(), data.data(), data.size(), pipe_, name_)) return Fail("cannot write", errno);
-    return true;
+    const int fd = Fd();
+    const off_t before = regular_ ? ::lseek(fd, 0, SEEK_CUR) : 0;
+    if (WriteAll(fd, data.data(), data.size(), pipe_, name_)) return true;
+    const int code = errno;
+    Fail("cannot write", code);
+    // The new content of a file written in place is kept first beside it.
+    if (DiskFull(code) && regular_ && !staged_ && fd == stagedFd_ && before >= 0) {
+        const std::string why = NoRoomWords((unsigned long long)before + data.size(), true);
+        reason_ += why, error_ += why;
+    }
+    return false;
 }
 
 void Output::DropStaged() {
@@ -536,14 +576,14 @@ int Output::KeepOld(std::string& name) {
 }
 
 // The staged file `from` under a name the sweep never takes, beside the file's
-// own: `<name><ending>`, or where the user has one, `<name><ending>.N~`. The
-// new name, or empty with errno.
-std::string Output::KeepAs(const std::string& from, const char* ending) {
+// own: `<name><tag>~`, or where the user has one, `<name><tag>.~N~`. The new
+// name, or empty with errno.
+std::string Output::KeepAs(const std::string& from, const char* tag) {
     std::string base = real_.substr(real_.find_last_of('/') + 1);
-    const size_t room = NAME_MAX - std::strlen(ending) - 5;
+    const size_t room = NAME_MAX - std::strlen(tag) - 6;
     if (base.size() > room) base.resize(room);
     for (int n = 0; n < 100; ++n) {
-        const std::string to = base + ending + (n == 0 ? "" : "." + std::to_string(n) + "~");
+        const std::string to = base + tag + (n == 0 ? "~" : ".~" + std::to_string(n) + "~");
         if (::renameat2(dirfd_, from.c_str(), dirfd_, to.c_str(), RENAME_NOREPLACE) == 0 ||
             ((errno == EINVAL || errno == ENOSYS) &&
              ::linkat(dirfd_, from.c_str(), dirfd_, to.c_str(), 0) == 0 &&
@@ -557,53 +597,22 @@ std::string Output::KeepAs(const std::string& from, const char* ending) {
     return {};
 }
 
-namespace {
-
-bool DiskFull(int code) {
-    return code == ENOSPC || code == EDQUOT;
-}
-
-std::string SizeText(unsigned long long n) {
-    char text[32];
-    if (n < 1024)
-        std::snprintf(text, sizeof text, "%llu bytes", n);
-    else if (n < (1ull << 20))
-        std::snprintf(text, sizeof text, "%llu KB", (n + 1023) / 1024);
-    else if (n < (1ull << 30))
-        std::snprintf(text, sizeof text, "%.1f MB", double(n) / double(1ull << 20));
-    else
-        std::snprintf(text, sizeof text, "%.1f GB", double(n) / double(1ull << 30));
-    return text;
-}
-
-// What the disk of `fd` has free against what a write there needs.
-std::string FreeAgainst(int fd, unsigned long long needed) {
-    struct statvfs v {};
-    const std::string free = ::fstatvfs(fd, &v) == 0
-                                 ? SizeText((unsigned long long)v.f_bavail * v.f_frsize) + " free"
-                                 : "free room unknown";
-    return " (" + free + ", " + SizeText(needed) + " needed)";
-}
-
-off_t SizeOf(int fd) {
-    struct stat st;
-    return ::fstat(fd, &st) == 0 ? st.st_size : -1;
-}
-
-}  // namespace
-
 // Why a file written in place does not fit: it keeps its old content while
-// its new content is reserved, next to the staged copy where that shares its disk.
-std::string Output::NoRoomWords(unsigned long long size) const {
+// its new content is staged and then reserved, the staged copy on its disk
+// too where it stages beside it. `atLeast`: the size is what came so far.
+std::string Output::NoRoomWords(unsigned long long size, bool atLeast) const {
     struct stat file, folder;
     const bool shared =
         ::fstat(fd_, &file) == 0 && ::fstat(dirfd_, &folder) == 0 && file.st_dev == folder.st_dev;
+    if (atLeast && !shared)
+        return ": the file is written in place, so its new content is first kept in " +
+               com::DisplayPath(OpenedPath(dirfd_)) + FreeAgainst(dirfd_, size, true);
     return std::string(shared
                            ? ": the file is written in place, so its disk must hold its new size "
                              "a second time"
                            : ": the file is written in place, so its disk must hold its new size "
                              "besides its old content") +
-           FreeAgainst(fd_, size);
+           FreeAgainst(fd_, size, atLeast);
 }
 
 // The staged bytes into the file written in place. The whole size is reserved
@@ -658,14 +667,14 @@ bool Output::CopyStagedIn() {
                                                : std::string());
     }
     std::string oldAside, newAside;
-    if (kept >= 0 && (oldAside = KeepAs(keptName, "~")).empty()) {
+    if (kept >= 0 && (oldAside = KeepAs(keptName, "")).empty()) {
         const int code = errno;
         ::unlinkat(dirfd_, keptName.c_str(), 0);
         ::close(kept);
         kept = -1;
         if (!reserved) return refuse(code);
     }
-    newAside = KeepAs(stagedName_, ".new~");
+    newAside = KeepAs(stagedName_, ".new");
     if (newAside.empty() && kept < 0) return refuse(errno);
     int code = CopyAll(in, fd_);
     if (code == 0 && size < old && ::ftruncate(fd_, size) != 0) code = errno;
@@ -684,8 +693,8 @@ bool Output::CopyStagedIn() {
         staged::Touched(dirfd_);
         if (code == 0) return true;
         Fail("cannot write", code);
-        const std::string why = "; the file keeps its old content" +
-                                (DiskFull(code) ? NoRoomWords((unsigned long long)size) : "");
+        const std::string why = (DiskFull(code) ? NoRoomWords((unsigned long long)size) : "") +
+                                "; the file keeps its old content";
         reason_ += why, error_ += why;
         return false;
     }

@@ -261,6 +261,13 @@ TEST(OutputTest, AFileWrittenInPlaceKeepsItsOldContentUntilTheNewStandsWhole) {
         } else {
             EXPECT_FALSE(ok);
             EXPECT_NE(said.find(std::strerror(ENOSPC)), std::string::npos) << said;
+            // How much room the file written in place needs, and has (a writer on
+            // the descriptor says its own failure).
+            if (!c.byDescriptor || !c.folderOpen) {
+                EXPECT_NE(said.find("written in place"), std::string::npos) << said;
+                EXPECT_NE(said.find(" free, "), std::string::npos) << said;
+                EXPECT_NE(said.find(" needed)"), std::string::npos) << said;
+            }
             EXPECT_TRUE(now == s.old) << now.size() << " bytes, " << now.substr(0, 8) << "...";
         }
         if (!s.also.empty()) {
@@ -269,6 +276,113 @@ TEST(OutputTest, AFileWrittenInPlaceKeepsItsOldContentUntilTheNewStandsWhole) {
         EXPECT_TRUE(Hidden(folder).empty());
         EXPECT_FALSE(std::filesystem::exists(folder + "/out~"));
     }
+}
+
+// Runs `write` in a process of its own (which sweeps the folder it writes in
+// afresh): whether it ended by itself, and what it said.
+std::pair<bool, std::string> InChildProcess(const std::function<std::string()>& write) {
+    int said[2];
+    if (::pipe(said) != 0) return {false, "no pipe"};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(said[0]);
+        const std::string text = write();
+        (void)!::write(said[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(said[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, size_t(n));
+    ::close(said[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {WIFEXITED(status), text};
+}
+
+// A copy-in into a file written in place that fails or is killed part way,
+// where the room is reserved and where it is not, beside the user's own `out~`
+// or not: the old content comes back, or it and the whole new content stand
+// under names the next write into the folder leaves, and the failure names them.
+TEST(OutputTest, ACopyInThatFailsOrIsKilledLeavesAWholeCopyNamed) {
+    ASSERT_EQ(zintra_file_refusals_loaded(), 1);
+    enum class Fault { OneWrite, EveryWriteFrom, Kill };
+    struct Case {
+        const char* label;
+        Fault fault;
+        size_t bytes;
+    };
+    const Case cases[] = {
+        {"one failing write, a longer file", Fault::OneWrite, 300000},
+        {"one failing write, a shorter file", Fault::OneWrite, 100000},
+        {"every write failing, a longer file", Fault::EveryWriteFrom, 300000},
+        {"every write failing, a shorter file", Fault::EveryWriteFrom, 100000},
+        {"killed, a longer file", Fault::Kill, 300000},
+        {"killed, a shorter file", Fault::Kill, 100000},
+    };
+    const std::string old(200000, 'o'), usersOwn = "the user's own backup";
+    for (const bool reserved : {true, false})
+        for (const bool ownBackup : {false, true})
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.label) + (reserved ? ", reserved" : ", no reservation") +
+                             (ownBackup ? ", the user's own out~" : ""));
+                com::testing::TempDir dir("outfile");
+                const std::string name = dir.file("out");
+                Put(name, old, 0644, ::geteuid());
+                ASSERT_EQ(::link(name.c_str(), dir.file("second").c_str()), 0);
+                if (ownBackup) Put(dir.file("out~"), usersOwn, 0644, ::geteuid());
+                const ino_t inode = kinds_detail::Inode(name);
+                std::string content;
+                for (size_t i = 0; content.size() < c.bytes; ++i) content += char('a' + i % 26);
+                // The second write into the file fails (and for one fault, those after).
+                const std::string fault =
+                    std::to_string(inode) +
+                    (c.fault == Fault::OneWrite         ? ":2:1:" + std::to_string(EIO)
+                     : c.fault == Fault::EveryWriteFrom ? ":2:0:" + std::to_string(EIO)
+                                                        : ":2:1:kill");
+                const auto [ended, said] = InChildProcess([&] {
+                    if (!reserved) ::setenv("ZINTRA_NO_FALLOCATE", "1", 1);
+                    Output out;
+                    if (!out.Open(name) || out.Staged() || !out.Write(content))
+                        return "not written in place: " + out.Error();
+                    ::setenv("ZINTRA_FAIL_WRITE", fault.c_str(), 1);
+                    return out.Commit() ? std::string("committed") : "failed: " + out.Error();
+                });
+                EXPECT_EQ(ended, c.fault != Fault::Kill) << said;
+                // The next process's write into the folder.
+                EXPECT_TRUE(InChildProcess([&] {
+                                return WriteWhole(dir.file("other"), "other") ? "ok" : "failed";
+                            }).second == "ok");
+                EXPECT_EQ(kinds_detail::Inode(name), inode);
+                EXPECT_TRUE(Hidden(dir.path()).empty())
+                    << Hidden(dir.path()).size() << " left, " << Hidden(dir.path()).front();
+                if (ownBackup) {
+                    EXPECT_EQ(Slurp(dir.file("out~")), usersOwn);
+                }
+                const std::string oldCopy = dir.file(ownBackup ? "out.~1~" : "out~");
+                if (c.fault == Fault::OneWrite) {
+                    // Put back whole, nothing beside.
+                    EXPECT_EQ(said.rfind("failed: ", 0), 0u) << said;
+                    EXPECT_NE(said.find(std::strerror(EIO)), std::string::npos) << said;
+                    EXPECT_NE(said.find("keeps its old content"), std::string::npos) << said;
+                    EXPECT_TRUE(Slurp(name) == old) << Slurp(name).size() << " bytes";
+                    EXPECT_TRUE(Slurp(dir.file("second")) == old);
+                    EXPECT_FALSE(std::filesystem::exists(dir.file("out.new~")));
+                    EXPECT_FALSE(std::filesystem::exists(oldCopy));
+                    continue;
+                }
+                EXPECT_TRUE(Slurp(oldCopy) == old) << oldCopy << ": " << Slurp(oldCopy).size();
+                EXPECT_TRUE(Slurp(dir.file("out.new~")) == content)
+                    << Slurp(dir.file("out.new~")).size() << " bytes";
+                if (c.fault == Fault::EveryWriteFrom) {
+                    EXPECT_EQ(said.rfind("failed: ", 0), 0u) << said;
+                    EXPECT_NE(said.find(std::strerror(EIO)), std::string::npos) << said;
+                    EXPECT_NE(said.find("half written"), std::string::npos) << said;
+                    EXPECT_NE(said.find(oldCopy), std::string::npos) << said;
+                    EXPECT_NE(said.find(dir.file("out.new~")), std::string::npos) << said;
+                }
+            }
 }
 
 // Once the new content stands under the name (renamed over it, or copied into a file written

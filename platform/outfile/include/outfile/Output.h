@@ -70,8 +70,8 @@ public:
     // after which the old file is as it was (a file written in place too,
     // unless it cannot be put back: Error() then says it is half written and
     // names where its old content and its whole new content are kept, beside
-    // it as `<name>~` and `<name>.new~`, or `.N~` after those where the user
-    // has such names). While the copy-in runs those two copies stand, so that
+    // it as `<name>~` and `<name>.new~`, or `<name>.~N~` and `<name>.new.~N~`
+    // where the user has such names). While the copy-in runs those two copies stand, so that
     // a writer killed meanwhile leaves them.
     bool Commit();
     // Drops the new content: a staged file is removed, a file that Open
@@ -101,8 +101,8 @@ private:
     void DropStaged();
     int CopyAll(int in, int out) const;
     int KeepOld(std::string& name);
-    std::string KeepAs(const std::string& from, const char* ending);
-    std::string NoRoomWords(unsigned long long size) const;
+    std::string KeepAs(const std::string& from, const char* tag);
+    std::string NoRoomWords(unsigned long long size, bool atLeast = false) const;
     bool CopyStagedIn();
     int CloseAll(bool sync);
 

@@ -6,14 +6,23 @@
 //   ZINTRA_NO_FALLOCATE=1          fallocate fails with EOPNOTSUPP (NFSv3, FUSE)
 //   ZINTRA_REFUSE_CLOSE_OF=PATH    a close of the file now at PATH fails with
 //                                  EIO after closing it (a late write error)
+//   ZINTRA_FAIL_WRITE=INODE:FROM:COUNT:ERRNO
+//                                  the FROM-th write of this process to that
+//                                  inode and the COUNT-1 after it (0: every one
+//                                  after) fail with ERRNO, or with "kill" the
+//                                  process is killed there (a failing disk, a
+//                                  writer killed mid-write)
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -41,9 +50,51 @@ bool CloseRefused(int fd) {
            at.st_ino == st.st_ino && at.st_dev == st.st_dev;
 }
 
+struct WriteFault {
+    ino_t inode = 0;
+    unsigned long long from = 0, count = 0;
+    int code = 0;  // -1: the process is killed
+};
+
+// The write fault asked for, and this write's number among those to its inode;
+// false where this write goes through.
+bool WriteFails(int fd, int& code) {
+    const char* asked = std::getenv("ZINTRA_FAIL_WRITE");
+    if (asked == nullptr) return false;
+    static std::string parsedFrom;
+    static WriteFault fault;
+    static unsigned long long seen = 0;
+    if (parsedFrom != asked) {
+        parsedFrom = asked;
+        seen = 0;
+        char kind[16] = "";
+        unsigned long long inode = 0;
+        fault = {};
+        if (std::sscanf(asked, "%llu:%llu:%llu:%15s", &inode, &fault.from, &fault.count, kind) ==
+            4) {
+            fault.inode = ino_t(inode);
+            fault.code = std::strcmp(kind, "kill") == 0 ? -1 : std::atoi(kind);
+        }
+    }
+    struct stat st;
+    if (fault.inode == 0 || ::fstat(fd, &st) != 0 || st.st_ino != fault.inode) return false;
+    ++seen;
+    if (seen < fault.from || (fault.count != 0 && seen >= fault.from + fault.count)) return false;
+    if (fault.code < 0) ::kill(::getpid(), SIGKILL);
+    code = fault.code;
+    return true;
+}
+
 }  // namespace
 
 extern "C" {
+
+ssize_t write(int fd, const void* data, size_t size) {
+    int code = 0;
+    if (WriteFails(fd, code)) return errno = code, -1;
+    static const auto next = Next<ssize_t (*)(int, const void*, size_t)>("write");
+    return next(fd, data, size);
+}
 
 int ftruncate(int fd, off_t length) {
     if (TruncateRefused(fd)) return errno = EPERM, -1;
