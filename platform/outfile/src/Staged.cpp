@@ -110,14 +110,6 @@ Place Here() {
             machine.empty() ? std::string() : Tag(machine, kMachineTag)};
 }
 
-// When this kernel booted, in seconds of the wall clock.
-time_t BootedAt() {
-    timespec now{}, up{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    ::clock_gettime(CLOCK_BOOTTIME, &up);
-    return now.tv_sec - up.tv_sec - 1;
-}
-
 // The lock of the name engine and the lock of the folders swept.
 std::mutex randomLock, sweptLock;
 
@@ -311,28 +303,22 @@ bool Runs(const Parsed& p) {
     return start == 0 || start == p.start;
 }
 
-// When the file was last written or changed; 0 where that cannot be read.
-time_t LastChange(int fd) {
+// Nothing has written (and, unless `writtenOnly`, changed) the file for far
+// longer than a write takes.
+bool Untouched(int fd, bool writtenOnly = false) {
     struct stat st;
-    return ::fstat(fd, &st) == 0 ? std::max(st.st_mtime, st.st_ctime) : 0;
-}
-
-// Nothing has written or changed the file for far longer than a write takes.
-bool Untouched(int fd) {
-    const time_t now = ::time(nullptr), last = LastChange(fd);
-    return last != 0 && now > last && now - last > kFarOlder;
+    if (::fstat(fd, &st) != 0) return false;
+    const time_t now = ::time(nullptr),
+                 last = writtenOnly ? st.st_mtime : std::max(st.st_mtime, st.st_ctime);
+    return now > last && now - last > kFarOlder;
 }
 
 // Whether a staged file whose lock was tried (`locked`) is one whose writer has ended.
 bool Ended(const Parsed& p, Locked locked, int fd, const Place& here) {
     if (locked == Locked::Held || locked == Locked::Failed) return false;
-    // An earlier boot of this machine: its writers have all ended, and a file
-    // touched since this boot began is not theirs (a copied system keeps the
-    // machine's id).
-    if (p.place.boot != here.boot && !here.machine.empty() && p.place.machine == here.machine) {
-        const time_t last = LastChange(fd);
-        if (last != 0 && last < BootedAt()) return true;
-    }
+    // An earlier boot of this machine: its writers have all ended.
+    if (p.place.boot != here.boot && !here.machine.empty() && p.place.machine == here.machine)
+        return true;
     // Another machine's lock may be its own alone (a network mount without its
     // lock service), and its pids are not this one's.
     if (p.place.boot != here.boot) return Untouched(fd);
@@ -390,13 +376,14 @@ bool FirstSweep(int listing) {
     return true;
 }
 
-// A short name's file on a file system that keeps no marks, untouched for far
-// longer than a write takes: what a writer there left.
+// A short name's file on a file system that keeps no marks, not written for
+// far longer than a write takes: what a writer there left. Its last change
+// may be a copy's or a backup's of the folder; its writer's last write is not.
 bool UnmarkedLeftover(int fd, Locked locked) {
     if (locked == Locked::Held || locked == Locked::Failed) return false;
     const bool keepsNoMarks =
         ::fgetxattr(fd, kMark, nullptr, 0) < 0 && (errno == ENOTSUP || errno == EOPNOTSUPP);
-    return keepsNoMarks && Untouched(fd);
+    return keepsNoMarks && Untouched(fd, true);
 }
 
 }  // namespace

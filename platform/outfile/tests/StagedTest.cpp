@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+extern "C" int zintra_folder_listings();
+
 namespace outfile::testing {
 namespace {
 
@@ -297,6 +299,42 @@ TEST(StagedTest, TheEarlierReleasesStagedNamesStay) {
     EXPECT_EQ(Hidden(dir.path()).size(), 4u);
 }
 
+// What a child says before it ends: its failure (exit 1) or why the test is
+// skipped (77).
+using Say = std::function<void(const std::string&, int)>;
+
+// `run` in a process of its own, in a mount namespace of its own; it says
+// what went wrong through `say`, or returns. Why the test is skipped, or empty.
+std::string InMountNamespace(const std::function<void(const Say&)>& run) {
+    int said[2];
+    if (::pipe(said) != 0) return "no pipe";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(said[0]);
+        const Say say = [&](const std::string& text, int code) {
+            (void)!::write(said[1], text.data(), text.size());
+            ::_exit(code);
+        };
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            say("no mount namespace of its own", 77);
+        run(say);
+        say("", 0);
+    }
+    ::close(said[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, size_t(n));
+    ::close(said[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) return text;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+    return {};
+}
+
 // A folder removed and made again under the same inode number, on a file
 // system without birth times (ext4 with 128-byte inodes), is swept again by
 // the process that swept the one removed.
@@ -305,19 +343,7 @@ TEST(StagedTest, AFolderMadeAgainIsSweptAgain) {
     com::testing::TempDir dir("outfile");
     const std::string image = dir.file("ext4.img"), mounted = dir.file("mnt");
     std::filesystem::create_directory(mounted);
-    // In a process of its own, in a mount namespace of its own.
-    int said[2];
-    ASSERT_EQ(::pipe(said), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(said[0]);
-        const auto say = [&](const std::string& text, int code) {
-            (void)!::write(said[1], text.data(), text.size());
-            ::_exit(code);
-        };
-        if (::unshare(CLONE_NEWNS) != 0 ||
-            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            say("no mount namespace of its own", 77);
+    const std::string skipped = InMountNamespace([&](const Say& say) {
         const std::string make = "truncate -s 8M '" + image + "' && mkfs.ext4 -q -F -I 128 '" +
                                  image + "' 2>/dev/null && mount -o loop '" + image + "' '" +
                                  mounted + "'";
@@ -339,19 +365,101 @@ TEST(StagedTest, AFolderMadeAgainIsSweptAgain) {
             if (kinds_detail::Inode(folder) != first)
                 say("the inode number did not come again", 77);
         }
-        say("", 0);
+    });
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
+
+// A writer of an earlier boot of this machine has ended: its staged file goes
+// at the next write into the folder. Another machine's, and one named by an
+// earlier release (which did not name the machine), stay.
+TEST(StagedTest, AnEarlierBootsStagedFileGoes) {
+    if (!Root()) GTEST_SKIP() << "a boot id of its own needs root";
+    if (Slurp("/etc/machine-id").empty()) GTEST_SKIP() << "no machine id";
+    com::testing::TempDir dir("outfile");
+    const std::string otherBoot = dir.file("boot_id"), otherMachine = dir.file("machine-id"),
+                      noMachine = dir.file("no-machine-id");
+    std::ofstream(otherBoot) << "0b0e6f5c-1111-4222-8333-944445555666\n";
+    std::ofstream(otherMachine) << "0123456789abcdef0123456789abcdef\n";
+    std::ofstream(noMachine) << "";
+    struct Case {
+        const char* label;
+        const char* machine;  // bound over this machine's id, or nullptr
+        bool goes;
+    };
+    const Case cases[] = {
+        {"this machine", nullptr, true},
+        {"another machine", otherMachine.c_str(), false},
+        {"no machine named", noMachine.c_str(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string folder = dir.file(c.label);
+        std::filesystem::create_directory(folder);
+        const std::string skipped = InMountNamespace([&](const Say& say) {
+            if (::mount(otherBoot.c_str(), "/proc/sys/kernel/random/boot_id", nullptr, MS_BIND,
+                        nullptr) != 0)
+                say("no boot id of its own", 77);
+            if (c.machine != nullptr &&
+                ::mount(c.machine, "/etc/machine-id", nullptr, MS_BIND, nullptr) != 0)
+                say("no machine id of its own", 77);
+            KilledWriter(folder + "/out", Moment::Written);
+        });
+        if (!skipped.empty()) GTEST_SKIP() << skipped;
+        ASSERT_EQ(Hidden(folder).size(), 1u);
+        EXPECT_TRUE(InNextProcess([&] { return WriteWhole(folder + "/other", "x"); }));
+        EXPECT_EQ(Hidden(folder).size(), c.goes ? 0u : 1u);
     }
-    ::close(said[1]);
-    std::string text;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, size_t(n));
-    ::close(said[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << text;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+}
+
+// On a file system without birth times, inode generations or user attributes
+// (ramfs): a process lists the folder once however often it writes there, and
+// again once another process has written there; a short staged name, which
+// such a file system cannot mark, goes once nothing has written it for 30
+// days, while a fresh one and a user's look-alike written since stay.
+TEST(StagedTest, AFolderWithoutBirthTimesIsListedOnceAndOldShortNamesGo) {
+    if (!Root()) GTEST_SKIP() << "a file system of its own needs root";
+    com::testing::TempDir dir("outfile");
+    const std::string mounted = dir.file("mnt");
+    std::filesystem::create_directory(mounted);
+    const std::string skipped = InMountNamespace([&](const Say& say) {
+        if (::mount("none", mounted.c_str(), "ramfs", 0, nullptr) != 0) say("no ramfs", 77);
+        const std::string f = mounted + "/d";
+        std::filesystem::create_directory(f);
+        struct statx st {};
+        ::statx(AT_FDCWD, f.c_str(), 0, STATX_BTIME, &st);
+        if (st.stx_mask & STATX_BTIME) say("the file system gives birth times", 77);
+        // This process: three writes, one listing; another's write between
+        // has the next listed again.
+        const bool listed = InNextProcess([&] {
+            const int before = zintra_folder_listings();
+            for (int i = 0; i < 3; ++i)
+                if (!WriteWhole(f + "/mine", std::to_string(i))) return false;
+            if (zintra_folder_listings() - before != 1) return false;
+            if (!InNextProcess([&] { return WriteWhole(f + "/theirs", "x"); })) return false;
+            return WriteWhole(f + "/mine", "again") && zintra_folder_listings() - before == 2;
+        });
+        if (!listed) say("the folder was listed again after this process's own writes", 1);
+
+        // Short names: two killed writers', one of them made old; the user's own.
+        const size_t shortest = f.size() + 1 + 8;
+        KilledWriter(f + "/out", Moment::Written, nullptr, shortest);
+        KilledWriter(f + "/out", Moment::Written, nullptr, shortest);
+        const std::vector<std::string> old = Hidden(f);
+        if (old.size() != 2) say("no two short staged names left", 1);
+        const timespec longAgo[2] = {{::time(nullptr) - 31 * 24 * 3600, 0},
+                                     {::time(nullptr) - 31 * 24 * 3600, 0}};
+        ::utimensat(AT_FDCWD, (f + "/" + old[0]).c_str(), longAgo, 0);
+        std::ofstream(f + "/.~z5hello") << "the user's";
+        ::chmod((f + "/.~z5hello").c_str(), 0644);
+        if (Hidden(f).size() != 3) say("the short names are not all there", 1);
+        if (!InNextProcess([&] { return WriteWhole(f + "/other", "x"); })) say("no write", 1);
+        const std::vector<std::string> left = Hidden(f);
+        if (std::find(left.begin(), left.end(), old[0]) != left.end())
+            say("the old short staged name stays", 1);
+        if (left.size() != 2) say(std::to_string(left.size()) + " hidden names left, not 2", 1);
+        if (Slurp(f + "/.~z5hello") != "the user's") say("the user's look-alike went", 1);
+    });
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 }  // namespace
