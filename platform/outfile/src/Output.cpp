@@ -518,12 +518,14 @@ int Output::Fd() {
 bool Output::Write(std::string_view data) {
     if (fd_ < 0 || done_) return Fail("cannot write", errno_ != 0 ? errno_ : EBADF);
     const int fd = Fd();
-    const off_t before = regular_ ? ::lseek(fd, 0, SEEK_CUR) : 0;
+    // Only the staged copy of a file written in place has its room said.
+    const bool inPlace = regular_ && !staged_ && fd == stagedFd_;
+    const off_t before = inPlace ? ::lseek(fd, 0, SEEK_CUR) : 0;
     if (WriteAll(fd, data.data(), data.size(), pipe_, name_)) return true;
     const int code = errno;
     Fail("cannot write", code);
     // The new content of a file written in place is kept first beside it.
-    if (DiskFull(code) && regular_ && !staged_ && fd == stagedFd_ && before >= 0) {
+    if (DiskFull(code) && inPlace && before >= 0) {
         const std::string why = NoRoomWords((unsigned long long)before + data.size(), true);
         reason_ += why, error_ += why;
     }
@@ -676,6 +678,11 @@ bool Output::CopyStagedIn() {
     }
     newAside = KeepAs(stagedName_, ".new");
     if (newAside.empty() && kept < 0) return refuse(errno);
+    // The names stand before the file changes, through a power cut too.
+    if (const int names = ::openat(dirfd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); names >= 0) {
+        (void)::fsync(names);
+        ::close(names);
+    }
     int code = CopyAll(in, fd_);
     if (code == 0 && size < old && ::ftruncate(fd_, size) != 0) code = errno;
     if (code == 0 && ::fsync(fd_) != 0) code = errno;
