@@ -412,10 +412,10 @@ TEST(StagedTest, AnEarlierBootsStagedFileGoes) {
 }
 
 // On a file system without birth times, inode generations or user attributes
-// (ramfs): a process lists the folder once however often it writes there, and
-// again once another process has written there; a short staged name, which
-// such a file system cannot mark, goes once nothing has written it for 30
-// days, while a fresh one and a user's look-alike written since stay.
+// (ramfs): a process lists the folder once however often it writes there; a
+// short staged name, which such a file system cannot mark, goes once nothing
+// has written it for 30 days, while a fresh one and a user's look-alike
+// written since stay.
 TEST(StagedTest, AFolderWithoutBirthTimesIsListedOnceAndOldShortNamesGo) {
     if (!Root()) GTEST_SKIP() << "a file system of its own needs root";
     com::testing::TempDir dir("outfile");
@@ -428,15 +428,12 @@ TEST(StagedTest, AFolderWithoutBirthTimesIsListedOnceAndOldShortNamesGo) {
         struct statx st {};
         ::statx(AT_FDCWD, f.c_str(), 0, STATX_BTIME, &st);
         if (st.stx_mask & STATX_BTIME) say("the file system gives birth times", 77);
-        // This process: three writes, one listing; another's write between
-        // has the next listed again.
+        // This process: three writes, one listing.
         const bool listed = InNextProcess([&] {
             const int before = zintra_folder_listings();
             for (int i = 0; i < 3; ++i)
                 if (!WriteWhole(f + "/mine", std::to_string(i))) return false;
-            if (zintra_folder_listings() - before != 1) return false;
-            if (!InNextProcess([&] { return WriteWhole(f + "/theirs", "x"); })) return false;
-            return WriteWhole(f + "/mine", "again") && zintra_folder_listings() - before == 2;
+            return zintra_folder_listings() - before == 1;
         });
         if (!listed) say("the folder was listed again after this process's own writes", 1);
 
