@@ -477,7 +477,11 @@ run_outcome run_passes(job& j, vireo_params& params) {
     program_writers& w = writers();
 
     run.take_rate_note();
+    // The last pass planned put its outputs in place: the job is done, whatever stop comes
+    // after that (the files hold the finished streams).
+    bool done = false;
     while (run.stop_flag == 0 && run.passes_left-- > 0) {
+        const bool last = run.passes_left <= 0;
         run.stop.reset();
         run.gave_up_write = false;
         const std::string pass =
@@ -614,10 +618,16 @@ run_outcome run_passes(job& j, vireo_params& params) {
             std::printf("fdev1 closed.\n");
         }
         if (c.terminate(message) != 0) words.say(message);
-        if (!pass_ok || run.stop_flag != 0)
+        // The stop is read once, here: one that comes later finds the outputs put in place.
+        if (run.at_pass_end) run.at_pass_end(run_state::pass_end::deciding);
+        const bool keep = pass_ok && run.stop_flag == 0;
+        if (!keep) {
             drop_pass_outputs();
-        else if (!put_outputs_in_place(j, stream_name, vaf.get(), words))
-            pass_ok = false;
+        } else {
+            if (run.at_pass_end) run.at_pass_end(run_state::pass_end::committing);
+            if (!put_outputs_in_place(j, stream_name, vaf.get(), words)) pass_ok = false;
+        }
+        done = keep && pass_ok && last;
         words.end();
         if (!pass_ok && !given_up_for_stop()) failed = true;
         run.pass_index = run.pass_index + 1;
@@ -626,8 +636,11 @@ run_outcome run_passes(job& j, vireo_params& params) {
     }
     // A stream that stays above its average for want of coarser quantisers is said once the
     // job is done: the core's log line alone is not seen from the window.
+    const run_outcome outcome = failed                       ? run_outcome::failed
+                                : done || run.stop_flag == 0 ? run_outcome::finished
+                                                             : run_outcome::stopped;
     const std::string rate_note = run.take_rate_note();
-    if (!failed && run.stop_flag == 0 && !rate_note.empty()) show(rate_note, win::vbInformation);
+    if (outcome == run_outcome::finished && !rate_note.empty()) show(rate_note, win::vbInformation);
     perf_report(j);
     if (!core_error && (j.settings.flags & sources::flag::kPulldownDetection) && !failed) {
         auto list = std::make_unique<vireo_pulldown_entry[]>(VIREO_PULLDOWN_ENTRIES);
@@ -650,8 +663,7 @@ run_outcome run_passes(job& j, vireo_params& params) {
         }
         j.settings.chapter_count = count;
     }
-    if (failed) return run_outcome::failed;
-    return run.stop_flag != 0 ? run_outcome::stopped : run_outcome::finished;
+    return outcome;
 }
 
 }  // namespace

@@ -56,6 +56,10 @@ struct run_state {
     std::function<void(const std::string&)> pass_text, saving_text;  // 1021, 1076
     // A message box; style as win::MsgBox. Returns the answer.
     std::function<int(const std::string& text, int style)> message;
+    // Where a pass ends, on the driver's thread: before its stop is read (`deciding`) and once
+    // its outputs are to be put in place (`committing`). Lets a test hold the run there.
+    enum class pass_end { deciding, committing };
+    std::function<void(pass_end)> at_pass_end;
 
     // The core's word that a pass could not reach its average (its log line, from the
     // encoder's threads), for the window to show once the job is done.
