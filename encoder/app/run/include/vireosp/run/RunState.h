@@ -43,6 +43,9 @@ struct run_state {
     std::atomic<int32_t> stop_flag{0};
     // A write to a pipe was given up for the user's stop during the pass (stop_waiter).
     std::atomic<bool> gave_up_write{false};
+    // The user stopped the pass while a write of it waited for a pipe's reader: the failures of
+    // the write given up, and of the core and the writer after it, are that stop.
+    bool write_given_up() const { return stop_flag != 0 && gave_up_write; }
     int32_t toggle = 0;
     stop_event stop;
     progress_values progress;
