@@ -364,6 +364,14 @@ constexpr win::TextPair kTexts[] = {
      "it were not started.",
      "ジョブ %1/%2 (%3) の途中でユーザーが停止しました: このジョブは完了しておらず、以降の %4 "
      "個のジョブは開始されていません。"},
+    {"Stopped by the user at the end of job %1 of %2 (%3): that job was finished and the one "
+     "after it was not started.",
+     "ジョブ %1/%2 (%3) の終わりにユーザーが停止しました: このジョブは完了し、次のジョブは開始"
+     "されていません。"},
+    {"Stopped by the user at the end of job %1 of %2 (%3): that job was finished and the %4 "
+     "after it were not started.",
+     "ジョブ %1/%2 (%3) の終わりにユーザーが停止しました: このジョブは完了し、以降の %4 個の"
+     "ジョブは開始されていません。"},
     // Template setting.
     {"Template setting", "テンプレート設定"},
     {"Add", "追加"},

@@ -19,6 +19,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace fexp {
@@ -50,6 +51,46 @@ void failure_text(char* dst, const char* message, const std::string& file, int c
     format(dst, "*** %s <%s> ***\n%s\n[Windows error code:\t0x%lx %lu]", message, file.c_str(),
            system, static_cast<unsigned long>(uint32_t(code)),
            static_cast<unsigned long>(uint32_t(code)));
+}
+
+// The output's own words for a failure where it has them (a pipe whose reader went), else
+// none: the system's text is said for the code.
+std::string own_reason(const outfile::Output& out) {
+    const std::string& reason = out.Reason();
+    return reason == std::strerror(out.Errno()) ? std::string() : reason;
+}
+
+// What the output's failure says beyond its reason (where the old content is kept).
+std::string error_beyond_reason(const outfile::Output& out) {
+    const std::string& error = out.Error();
+    const std::string& reason = out.Reason();
+    const size_t at = reason.empty() ? std::string::npos : error.rfind(reason);
+    return at == std::string::npos ? std::string() : error.substr(at + reason.size());
+}
+
+// Why a file is written in place rather than replaced.
+const char* in_place_cause(const struct stat& st) {
+    if (st.st_nlink > 1) return "it has a second link";
+    if (st.st_uid != ::geteuid()) return "it is another user's";
+    return "its folder takes no new file";
+}
+
+// A file written in place gets its new content from a copy, once room for all of it is
+// reserved on the file's disk: where that copy (`copy`) lies on the same disk, the disk needs
+// the new size a second time. `free` is what the disk had before the copy-in, the copy on it.
+std::string no_room_in_place(const struct stat& old, const struct stat& copy, uint64_t free) {
+    const uint64_t size = uint64_t(copy.st_size), held = uint64_t(old.st_blocks) * 512;
+    const uint64_t more = size > held ? size - held : 0;
+    const bool same = copy.st_dev == old.st_dev;
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "The file is written in place, as %s: its new content (%llu bytes) is copied "
+                  "into it only once room for all of it is reserved%s. That disk had %llu bytes "
+                  "free; %llu more were needed.",
+                  in_place_cause(old), static_cast<unsigned long long>(size),
+                  same ? ", and its copy on the same disk needs that room a second time" : "",
+                  static_cast<unsigned long long>(free), static_cast<unsigned long long>(more));
+    return text;
 }
 
 uint64_t round_up(uint64_t v, uint64_t to) {
@@ -96,6 +137,8 @@ struct writer {
     bool seekable = true;  // a pipe or a device takes the bytes in order, with no padding
     std::string target;    // what the caller named
     std::unique_ptr<outfile::Output> out;
+    // What the last fexp_finish left under the name.
+    finish_left left = finish_left::other;
     // Asked while a pipe the writer writes is full, on whichever thread writes.
     outfile::PipeWaiter pipe_waiter;
     // Producer side.
@@ -112,9 +155,15 @@ struct writer {
 
     ~writer() { std::free(buffer); }
 
-    void store_error(const char* message, int code) {
-        failure_text(error_text, message, target, code);
+    // `reason`: the output's own words, where the failed write was the output's.
+    void store_error(const char* message, int code, const std::string& reason = {}) {
+        failure_text(error_text, message, target, code, reason);
         error.store(code == 0 ? -1 : code);
+    }
+    // The failure of a write of pwrite_all, with the output's words for it.
+    void store_write_error(int rc) {
+        store_error(rc == -1 ? "??? incomplete written ???" : "Could not write to the file", rc,
+                    !seekable && out ? own_reason(*out) : std::string());
     }
 
     // Writes size bytes at offset; 0, or errno (-1 for a short write).
@@ -148,9 +197,7 @@ struct writer {
                    committed.load(std::memory_order_acquire) - written.load() >= chunk) {
                 const uint64_t at = written.load();
                 if (int rc = pwrite_all(read_ptr, chunk, at)) {
-                    store_error(
-                        rc == -1 ? "??? incomplete written ???" : "Could not write to the file",
-                        rc);
+                    store_write_error(rc);
                     drained.set();
                     break;
                 }
@@ -231,10 +278,18 @@ int fexp_open(writer* w, char* error_text, const char* name, int) {
     w->written.store(0);
     w->write_ptr = w->read_ptr = w->buffer;
     w->target = name;
+    w->left = finish_left::other;
     w->out = std::make_unique<outfile::Output>();
     if (!w->out->Open(name, {.stagedFlags = w->overlapped ? O_DIRECT : 0})) {
-        failure_text(error_text, "Could not create the file", w->target, w->out->Errno(),
-                     w->out->Reason());
+        const int code = w->out->Errno();
+        std::string reason = own_reason(*w->out);
+        struct stat st {};
+        const bool there = ::lstat(name, &st) == 0;
+        // A socket has no file behind its name (a socket on standard output as /dev/stdout).
+        if (reason.empty() && code == ENXIO && ::stat(name, &st) == 0 && S_ISSOCK(st.st_mode))
+            reason = "it is a socket, which cannot be opened by its name: give a file or a pipe";
+        failure_text(error_text, there ? "Could not open the file" : "Could not create the file",
+                     w->target, code, reason);
         w->out.reset();
         return -1;
     }
@@ -267,8 +322,7 @@ int fexp_close(writer* w, char* error_text) {
             const uint64_t tail = w->seekable ? round_up(rest, kTailAlign) : rest;
             std::memset(w->read_ptr + rest, 0, size_t(tail - rest));
             if (int rc = w->pwrite_all(w->read_ptr, tail, w->written.load()))
-                w->store_error(
-                    rc == -1 ? "??? incomplete written ???" : "Could not write to the file", rc);
+                w->store_write_error(rc);
         }
         if (w->seekable && ::ftruncate(w->fd, off_t(w->committed.load())) != 0 &&
             w->error.load() == 0) {
@@ -299,27 +353,64 @@ int fexp_finish(writer* w, char* error_text, bool keep) {
     }
     const std::unique_ptr<outfile::Output> out = std::move(w->out);
     if (!keep) {
-        out->Abandon();
+        w->left = drop_output(*out);
         return 0;
     }
-    if (!out->Commit()) {
-        failure_text(error_text, "Could not create the file", w->target, out->Errno(),
-                     out->Reason());
-        return -1;
+    commit_failure failure;
+    if (commit_output(*out, failure, w->left)) return 0;
+    failure_text(error_text, failure.message, w->target, failure.code, failure.reason);
+    return -1;
+}
+
+finish_left drop_output(outfile::Output& out) {
+    // A file that was there before keeps its old content.
+    const bool was_there = out.Seekable() && !out.Created();
+    out.Abandon();
+    return was_there ? finish_left::old_content : finish_left::other;
+}
+
+bool commit_output(outfile::Output& out, commit_failure& failure, finish_left& left) {
+    const bool in_place = out.Seekable() && !out.Staged();
+    const bool was_there = out.Seekable() && !out.Created();
+    // A copy-in's room is judged while the new content's copy still takes its part of it.
+    struct stat old {
+    }, copy{};
+    struct statvfs disk {};
+    const bool measured = in_place && ::stat(out.Path().c_str(), &old) == 0 &&
+                          ::stat(out.StagedPath().c_str(), &copy) == 0 &&
+                          ::statvfs(out.Path().c_str(), &disk) == 0;
+    if (out.Commit()) {
+        left = out.Seekable() ? finish_left::new_content : finish_left::other;
+        return true;
     }
-    return 0;
+    failure.code = out.Errno();
+    failure.reason = own_reason(out);
+    if (failure.reason.empty() && measured && (failure.code == ENOSPC || failure.code == EDQUOT))
+        failure.reason = no_room_in_place(old, copy, uint64_t(disk.f_bavail) * disk.f_frsize);
+    // Where the old content could not be put back, the output says where it is kept.
+    const std::string beyond = error_beyond_reason(out);
+    if (!beyond.empty())
+        failure.reason =
+            (failure.reason.empty() ? std::strerror(failure.code) : failure.reason) + beyond;
+    left =
+        was_there && !(in_place && !beyond.empty()) ? finish_left::old_content : finish_left::other;
+    failure.message = !out.Seekable() ? "Could not write to the file"
+                      : in_place      ? "Could not write the file in place"
+                      : out.Created() ? "Could not create the file"
+                                      : "Could not replace the file";
+    return false;
+}
+
+finish_left fexp_finish_left(const writer* w) {
+    return w == nullptr ? finish_left::other : w->left;
 }
 
 void fexp_set_pipe_waiter(writer* w, outfile::PipeWaiter waiter) {
     if (w != nullptr) w->pipe_waiter = std::move(waiter);
 }
 
-bool fexp_stages_over_file(const writer* w) {
-    return w != nullptr && w->out && w->out->Staged() && !w->out->Created();
-}
-
-bool fexp_writes_in_place(const writer* w) {
-    return w != nullptr && w->out && !w->out->Staged();
+bool fexp_copies_in(const writer* w) {
+    return w != nullptr && w->out && !w->out->Staged() && w->out->Seekable();
 }
 
 std::string fexp_file_path(const writer* w) {
@@ -436,8 +527,7 @@ int fexp_commit(vireo_writer handle, char* error_text, int count) {
     if (!w->overlapped) {
         const uint64_t at = w->committed.load();
         if (int rc = w->pwrite_all(w->buffer, uint64_t(count), at)) {
-            w->store_error(rc == -1 ? "??? incomplete written ???" : "Could not write to the file",
-                           rc);
+            w->store_write_error(rc);
             fexp::format(error_text, "%s", w->error_text);
             return -1;
         }

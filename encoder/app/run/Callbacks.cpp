@@ -146,8 +146,14 @@ struct program_host : hostglue::host {
     // The note of a pass that could not reach its average is said by the driver at the job's
     // end, in a box or on the error output: not twice.
     void log_line(const char* line) override {
-        if (!the_run().keep_rate_note(line)) hostglue::host::log_line(line);
+        run_state& run = the_run();
+        if (run.keep_rate_note(line)) return;
+        // The failure of a write the user's stop gave up is that stop: no error of its own.
+        if (run.write_given_up() && std::strncmp(line, kErrorLine, sizeof kErrorLine - 1) == 0)
+            return;
+        hostglue::host::log_line(line);
     }
+    static constexpr char kErrorLine[] = "Vireo:***ERROR***";
 
     void encoding_start() override { std::printf(">> received encoding start notification\n"); }
 

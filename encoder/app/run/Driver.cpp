@@ -5,6 +5,7 @@
 
 #include <outfile/Output.h>
 #include <outfile/PipeWait.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -215,42 +216,42 @@ struct pass_outputs {
     bool w0_open = false, w1_open = false;
 };
 
-// What the failure adds about the outputs whose earlier files stay under their names.
-std::string kept_text(const std::vector<std::string>& names) {
+// One list of outputs in the failure's words: `one` for a single name, `many` above a list.
+std::string names_text(const std::vector<std::string>& names, const char* one, const char* many) {
     if (names.empty()) return {};
     if (names.size() == 1)
-        return "\n\n" + QString::fromStdString(tr_text("%1 keeps its old content."))
+        return "\n\n" + QString::fromStdString(tr_text(one))
                             .arg(QString::fromStdString(com::DisplayPath(names[0])))
                             .toStdString();
-    std::string text = "\n\n" + tr_text("These files keep their old content:");
+    std::string text = "\n\n" + tr_text(many);
     for (const std::string& name : names) text += "\n" + com::DisplayPath(name);
     return text;
 }
 
-// The user stopped the pass while a write of it waited for a pipe's reader: the failures of
-// the write given up, and of the core and the writer after it, are that stop.
-bool given_up_for_stop() {
-    const run_state& run = the_run();
-    return run.stop_flag != 0 && run.gave_up_write;
-}
-
 // The failures of one pass, shown when it ends: the last names every output whose earlier file
-// stays under its name, so that none is taken for new.
+// stays under its name, so that none is taken for new, and every one that was put in place
+// before the failure, so that none is taken for old.
 class pass_words {
 public:
     void say(std::string text) { texts_.push_back(std::move(text)); }
     void keep(std::vector<std::string> names) { kept_ = std::move(names); }
+    void replaced(std::vector<std::string> names) { replaced_ = std::move(names); }
     // A pass stopped while it waited for a pipe's reader says nothing, as any stopped pass.
     void end() {
-        if (given_up_for_stop()) texts_.clear();
-        if (!texts_.empty()) texts_.back() += kept_text(kept_);
+        if (the_run().write_given_up()) texts_.clear();
+        if (!texts_.empty())
+            texts_.back() += names_text(kept_, "%1 keeps its old content.",
+                                        "These files keep their old content:") +
+                             names_text(replaced_, "%1 holds the new content.",
+                                        "These files hold the new content:");
         for (const std::string& text : texts_) show(text);
         texts_.clear();
         kept_.clear();
+        replaced_.clear();
     }
 
 private:
-    std::vector<std::string> texts_, kept_;
+    std::vector<std::string> texts_, kept_, replaced_;
 };
 
 // Closes one writer's file when it is open; false (with its words) on failure.
@@ -268,16 +269,14 @@ void close_outputs(pass_outputs& o, pass_words& words) {
     close_writer(writers().w1, o.w1_open, words);
 }
 
-// The outputs named that hold a regular file which the pass did not write in place: once the
-// pass's new files are dropped, each keeps its old content.
+// The outputs named that hold a regular file: once the pass's new files are dropped, each
+// keeps its old content (one written in place gets its new content only when it is kept).
 std::vector<std::string> kept_outputs(
     const std::vector<std::pair<const std::string*, fexp::writer*>>& outputs) {
     std::vector<std::string> kept;
     for (const auto& [name, wr] : outputs) {
         struct stat st {};
-        if (!fexp::fexp_writes_in_place(wr) && ::stat(name->c_str(), &st) == 0 &&
-            S_ISREG(st.st_mode))
-            kept.push_back(*name);
+        if (::stat(name->c_str(), &st) == 0 && S_ISREG(st.st_mode)) kept.push_back(*name);
     }
     return kept;
 }
@@ -305,45 +304,66 @@ public:
     const std::string& path() const { return out_.StagedPath(); }
     int error() const { return out_.Errno(); }
     const std::string& reason() const { return out_.Reason(); }
-    // The new file is staged beside a file that is there, which keeps its old content until
-    // commit() puts the new one over it.
-    bool over_file() const { return out_.Staged() && !out_.Created(); }
-    bool commit() { return out_.Commit(); }
+    // Its new content is copied into the file at commit(): the file is not replaced.
+    bool in_place() const { return out_.Seekable() && !out_.Staged(); }
+    bool commit(fexp::commit_failure& failure) { return fexp::commit_output(out_, failure, left_); }
+    void drop() { left_ = fexp::drop_output(out_); }
+    fexp::finish_left left() const { return left_; }
 
 private:
     outfile::Output out_;
+    fexp::finish_left left_ = fexp::finish_left::other;
 };
 
-// Puts the pass's new files in place, the information file first: after one that cannot be,
-// the rest are dropped as well. False (with its words) when one could not be; the words name
-// every output whose earlier file stays under its name.
+// Puts the pass's new files in place, those written in place first: their copy-in needs room
+// and is the likeliest to fail, and the others then stay as they were. After one that cannot
+// be, the rest are dropped. False (with its words) when one could not be; the words name every
+// output whose earlier file stays under its name and every one put in place before.
 bool put_outputs_in_place(const job& j, const std::string& stream, part_file* vaf,
                           pass_words& words) {
+    program_writers& w = writers();
+    struct output {
+        const std::string* name;
+        fexp::writer* wr;  // null: the information file
+        bool in_place;
+    };
+    std::vector<output> outputs;
+    if (vaf != nullptr) outputs.push_back({&j.vaf_file, nullptr, vaf->in_place()});
+    for (const auto& [wr, name] : {std::pair{w.w0, &stream}, std::pair{w.w1, &j.audio_file}})
+        if (!fexp::fexp_file_path(wr).empty())
+            outputs.push_back({name, wr, fexp::fexp_copies_in(wr)});
+    std::vector<output> order = outputs;
+    std::stable_partition(order.begin(), order.end(), [](const output& o) { return o.in_place; });
     std::string failure;
-    std::vector<std::string> old;
-    if (vaf != nullptr) {
-        const bool there = vaf->over_file();
-        if (!vaf->commit()) {
-            failure = "The video information file " + com::DisplayPath(j.vaf_file) +
-                      " could not be written: " + error_text(vaf->error(), vaf->reason());
-            if (there) old.push_back(j.vaf_file);
+    for (const output& o : order) {
+        if (!failure.empty()) {
+            if (o.wr == nullptr) {
+                vaf->drop();
+            } else {
+                char ignored[VIREO_ERRTEXT_MAX] = "";
+                fexp::fexp_finish(o.wr, ignored, false);
+            }
+        } else if (o.wr == nullptr) {
+            fexp::commit_failure f;
+            if (!vaf->commit(f))
+                failure = "The video information file " + com::DisplayPath(j.vaf_file) +
+                          " could not be written: " + error_text(f.code, f.reason);
+        } else {
+            char text[VIREO_ERRTEXT_MAX] = "";
+            if (fexp::fexp_finish(o.wr, text, true) != 0)
+                failure = std::string("fexp_close() failed: ") + text;
         }
     }
-    program_writers& w = writers();
-    const std::pair<fexp::writer*, const std::string*> streams[] = {{w.w0, &stream},
-                                                                    {w.w1, &j.audio_file}};
-    for (const auto& [wr, name] : streams) {
-        const bool there = fexp::fexp_stages_over_file(wr);
-        char text[VIREO_ERRTEXT_MAX] = "";
-        if (fexp::fexp_finish(wr, text, failure.empty()) != 0)
-            failure = std::string("fexp_close() failed: ") + text;
-        else if (failure.empty())
-            continue;
-        if (there) old.push_back(*name);
-    }
     if (failure.empty()) return true;
+    std::vector<std::string> kept, replaced;
+    for (const output& o : outputs) {
+        const fexp::finish_left left = o.wr == nullptr ? vaf->left() : fexp::fexp_finish_left(o.wr);
+        if (left == fexp::finish_left::old_content) kept.push_back(*o.name);
+        if (left == fexp::finish_left::new_content) replaced.push_back(*o.name);
+    }
     words.say(failure);
-    words.keep(std::move(old));
+    words.keep(std::move(kept));
+    words.replaced(std::move(replaced));
     return false;
 }
 
@@ -477,7 +497,11 @@ run_outcome run_passes(job& j, vireo_params& params) {
     program_writers& w = writers();
 
     run.take_rate_note();
+    // The last pass planned put its outputs in place: the job is done, whatever stop comes
+    // after that (the files hold the finished streams).
+    bool done = false;
     while (run.stop_flag == 0 && run.passes_left-- > 0) {
+        const bool last = run.passes_left <= 0;
         run.stop.reset();
         run.gave_up_write = false;
         const std::string pass =
@@ -586,7 +610,7 @@ run_outcome run_passes(job& j, vireo_params& params) {
         if (c.error(message) != 0) {
             core_error = true;
             pass_ok = false;
-            std::printf("%s\n", message.c_str());
+            if (!run.write_given_up()) std::printf("%s\n", message.c_str());
             if (read_ok) words.say(message);
         }
         if (!read_ok) words.say(why);
@@ -614,20 +638,29 @@ run_outcome run_passes(job& j, vireo_params& params) {
             std::printf("fdev1 closed.\n");
         }
         if (c.terminate(message) != 0) words.say(message);
-        if (!pass_ok || run.stop_flag != 0)
+        // The stop is read once, here: one that comes later finds the outputs put in place.
+        if (run.at_pass_end) run.at_pass_end(run_state::pass_end::deciding);
+        const bool keep = pass_ok && run.stop_flag == 0;
+        if (!keep) {
             drop_pass_outputs();
-        else if (!put_outputs_in_place(j, stream_name, vaf.get(), words))
-            pass_ok = false;
+        } else {
+            if (run.at_pass_end) run.at_pass_end(run_state::pass_end::committing);
+            if (!put_outputs_in_place(j, stream_name, vaf.get(), words)) pass_ok = false;
+        }
+        done = keep && pass_ok && last;
         words.end();
-        if (!pass_ok && !given_up_for_stop()) failed = true;
+        if (!pass_ok && !the_run().write_given_up()) failed = true;
         run.pass_index = run.pass_index + 1;
         run.toggle ^= 1;
         if (failed) break;
     }
     // A stream that stays above its average for want of coarser quantisers is said once the
     // job is done: the core's log line alone is not seen from the window.
+    const run_outcome outcome = failed                       ? run_outcome::failed
+                                : done || run.stop_flag == 0 ? run_outcome::finished
+                                                             : run_outcome::stopped;
     const std::string rate_note = run.take_rate_note();
-    if (!failed && run.stop_flag == 0 && !rate_note.empty()) show(rate_note, win::vbInformation);
+    if (outcome == run_outcome::finished && !rate_note.empty()) show(rate_note, win::vbInformation);
     perf_report(j);
     if (!core_error && (j.settings.flags & sources::flag::kPulldownDetection) && !failed) {
         auto list = std::make_unique<vireo_pulldown_entry[]>(VIREO_PULLDOWN_ENTRIES);
@@ -650,8 +683,7 @@ run_outcome run_passes(job& j, vireo_params& params) {
         }
         j.settings.chapter_count = count;
     }
-    if (failed) return run_outcome::failed;
-    return run.stop_flag != 0 ? run_outcome::stopped : run_outcome::finished;
+    return outcome;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -290,9 +291,128 @@ TEST_F(PassEnd, ABatchRunIntoAHeldPipeEndsOnASignal) {
         EXPECT_NE(said.find("Stopped by the user during job 1 of 1 ("), std::string::npos) << said;
         EXPECT_EQ(said.find("Vireo Studio: vireo encoding failed"), std::string::npos) << said;
         EXPECT_EQ(said.find("fexp_close() failed"), std::string::npos) << said;
+        // Nor the core's word of the write given up, nor the run's log of it.
+        EXPECT_EQ(said.find("***ERROR***"), std::string::npos) << said;
+        EXPECT_EQ(read_all(out).find("vireo encoding failed"), std::string::npos) << read_all(out);
         EXPECT_TRUE(is_fifo(fifo));
         EXPECT_EQ(staged_in(box.path()), std::vector<std::string>{});
     }
+}
+
+// A stream into a pipe whose reader goes: both boxes of the failed pass (the core's and the
+// close's) say so in the output's words, not as the system's broken pipe.
+TEST_F(PassEnd, APipeWhoseReaderWentIsSaidInTheOutputsWords) {
+    const std::string a = test::make_avi(box, "a.avi", 720, 576, "25", 20, 0, "mjpeg -q:v 3");
+    ASSERT_FALSE(a.empty());
+    const std::string fifo = box.file("gone.mpv");
+    held_reader reader(fifo);
+    ASSERT_TRUE(reader.holds());
+    JobList list;
+    ASSERT_TRUE(add(list, a));
+    sources::job& j = list.at(0);
+    j.audio_out = 0;
+    j.output_file = fifo;
+    watchdog dog(reader);
+    QTimer timer;
+    // The reader goes once the writer waits for it.
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (reader.full()) reader.let_go();
+    });
+    timer.start(20);
+    bool stopped = false;
+    EXPECT_EQ(encode_dialog_run(j, &stopped, nullptr), run_outcome::failed);
+    timer.stop();
+    dog.stop();
+    const std::vector<std::string> said = boxes();
+    ASSERT_EQ(said.size(), 2u);
+    const std::string words = "*** Could not write to the file <" + fifo +
+                              "> ***\nthe program reading this pipe stopped reading\n";
+    EXPECT_EQ(said[0].rfind("vireo encoding failed: " + words, 0), 0u) << said[0];
+    EXPECT_EQ(said[1].rfind("fexp_close() failed: " + words, 0), 0u) << said[1];
+    EXPECT_TRUE(is_fifo(fifo));
+}
+
+// A stream written over a file with a second link, on a disk that holds the new stream once
+// but not a second time for its copy-in: the words say that the file is written in place, why,
+// and how much the disk had and needed; every output keeps its old content, the information
+// file too (put in place after the stream), and each is named.
+TEST_F(PassEnd, AFileWrittenInPlaceWithoutRoomForItsCopyInSaysWhyAndKeepsEveryOldFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    const std::string a = test::make_avi(box, "m.avi", 352, 288, "25", 8, 48000, "mjpeg -q:v 3");
+    ASSERT_FALSE(a.empty());
+    const auto job_into = [&](JobList& list, const std::string& folder) -> sources::job& {
+        EXPECT_TRUE(add(list, a));
+        sources::job& j = list.at(0);
+        j.vaf_out = 1;
+        j.audio_out = 1;
+        j.vaf_file = folder + "/m.vaf";
+        j.output_file = folder + "/m.mpv";
+        j.audio_file = folder + "/m.mpa";
+        return j;
+    };
+    // The outputs' sizes, from a run beside the source.
+    uint64_t sizes = 0, stream = 0;
+    {
+        JobList list;
+        sources::job& j = job_into(list, box.path().string());
+        bool stopped = false;
+        ASSERT_EQ(encode_dialog_run(j, &stopped, nullptr), run_outcome::finished);
+        for (const std::string* f : {&j.vaf_file, &j.output_file, &j.audio_file})
+            sizes += std::filesystem::file_size(*f);
+        stream = std::filesystem::file_size(j.output_file);
+    }
+    const std::string folder = box.file("small");
+    std::filesystem::create_directories(folder);
+    std::shared_ptr<void> undo;
+    const std::string skip = win::testing::MountSmallDisk(folder, "32m", undo);
+    ASSERT_TRUE(skip.empty()) << skip;
+    JobList list;
+    sources::job& j = job_into(list, folder);
+    const std::vector<std::string> outputs = {j.vaf_file, j.output_file, j.audio_file};
+    std::vector<std::string> olds;
+    for (const std::string& f : outputs) {
+        olds.push_back(f == j.output_file ? std::string(65536, 'o') : "old " + f);
+        sources::test::write_file(f, sources::test::Bytes(olds.back().begin(), olds.back().end()));
+    }
+    std::filesystem::create_hard_link(j.output_file, folder + "/m-link.mpv");
+    // Room for every new file once, and for what the writers reserve ahead while they write:
+    // not for the stream twice.
+    win::testing::LeaveFree(folder, sizes + (3u << 20));
+    ASSERT_GT(stream, 4u << 20);
+    const size_t before = prompts->Shown().size();
+    bool stopped = false;
+    EXPECT_EQ(encode_dialog_run(j, &stopped, nullptr), run_outcome::failed);
+    const std::vector<std::string> said = boxes(before);
+    ASSERT_EQ(said.size(), 1u);
+    const std::string& text = said[0];
+    EXPECT_EQ(
+        text.rfind("fexp_close() failed: *** Could not write the file in place <" + j.output_file +
+                       "> ***\nThe file is written in place, as it has a second link: its "
+                       "new content (" +
+                       std::to_string(stream) + " bytes)",
+                   0),
+        0u)
+        << text;
+    EXPECT_NE(text.find("its copy on the same disk needs that room a second time"),
+              std::string::npos)
+        << text;
+    // What the disk had and needed: short of the stream less the old file's room.
+    unsigned long long free = 0, more = 0;
+    const size_t at = text.find("That disk had ");
+    ASSERT_NE(at, std::string::npos) << text;
+    ASSERT_EQ(
+        std::sscanf(text.c_str() + at, "That disk had %llu bytes free; %llu more", &free, &more), 2)
+        << text;
+    EXPECT_EQ(more, stream - 65536);
+    EXPECT_LT(free, more);
+    std::string kept = "\n\nThese files keep their old content:";
+    for (const std::string& f : outputs) kept += "\n" + f;
+    EXPECT_TRUE(text.size() >= kept.size() &&
+                text.compare(text.size() - kept.size(), kept.size(), kept) == 0)
+        << text;
+    for (size_t i = 0; i < outputs.size(); ++i) EXPECT_TRUE(read_all(outputs[i]) == olds[i]);
+    EXPECT_TRUE(read_all(folder + "/m-link.mpv") == olds[1]);
+    EXPECT_EQ(staged_in(folder), std::vector<std::string>{});
 }
 
 // A pass that fails on a file system with no room (the stream and the audio fail while they

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -58,6 +59,7 @@
 #include "vireosp/ui/MainWindow.h"
 #include "vireosp/ui/Program.h"
 #include "win/Files.h"
+#include "win/Mailbox.h"
 #include "win/Prompt.h"
 #include "win/Registry.h"
 
@@ -1635,36 +1637,86 @@ TEST_F(Window, DoubleClickingAJobEditsIt) {
     EXPECT_TRUE(list.modified());
 }
 
+// Cancel comes on at the first refresh, and the close box stops the run. The run is held at
+// its end, so that the refresh comes first however fast the run is. A stop before the outputs
+// are put in place keeps the old file: stopped. One that comes while they are put in place
+// finds the job done: the new stream stands and the run is finished, the stop still ending
+// the list.
 TEST_F(Window, CancelIsEnabledAtTheFirstRefreshAndTheCloseBoxStops) {
-    const std::string a = test::make_avi(box, "a.avi", 720, 576, "25", 20, 0, "mjpeg -q:v 3");
+    const std::string a = test::make_avi(box, "a.avi", 352, 288, "25", 1, 0);
+    ASSERT_FALSE(a.empty());
     const std::string old = "old stream";
-    sources::test::write_file(box.file("a.mpv"), sources::test::Bytes(old.begin(), old.end()));
-    JobList list;
-    size_t at = 0;
-    ASSERT_TRUE(list.add_file(a, at, false));
-    sources::job& j = list.at(0);
-    j.audio_out = 0;
-    bool stopped = false;
-    bool enabled_before = true, enabled_after = false;
-    const run_outcome o = encode_dialog_run(j, &stopped, [&](EncodeRun& run) {
-        auto* d = new EncodeDialog(run);
-        d->setAttribute(Qt::WA_DeleteOnClose);
-        enabled_before = d->cancel_button()->isEnabled();
-        QObject::connect(&run, &EncodeRun::refreshed, d, [&, d] {
-            if (enabled_after) return;
-            enabled_after = d->cancel_button()->isEnabled();
-            d->close();  // the close box
+    using point = run_state::pass_end;
+    const struct {
+        const char* what;
+        point at;
+        run_outcome outcome;
+        bool replaced;
+    } rows[] = {
+        {"before the outputs are put in place", point::deciding, run_outcome::stopped, false},
+        {"while they are put in place", point::committing, run_outcome::finished, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        sources::test::write_file(box.file("a.mpv"), sources::test::Bytes(old.begin(), old.end()));
+        JobList list;
+        size_t at = 0;
+        ASSERT_TRUE(list.add_file(a, at, false));
+        sources::job& j = list.at(0);
+        j.audio_out = 0;
+        win::Mailbox mailbox;
+        EncodeDialog* dialog = nullptr;
+        std::mutex lock;
+        std::condition_variable changed;
+        bool closed = false, held = false;
+        bool enabled_before = true, enabled_after = false;
+        const auto close = [&] {
+            enabled_after = dialog->cancel_button()->isEnabled();
+            dialog->close();  // the close box
+            std::lock_guard<std::mutex> g(lock);
+            closed = true;
+            changed.notify_all();
+        };
+        // The driver waits at the row's point until the close box was pressed.
+        the_run().at_pass_end = [&](point p) {
+            if (p != r.at) return;
+            if (p == point::committing) mailbox.Post(close);
+            std::unique_lock<std::mutex> g(lock);
+            held = changed.wait_for(g, std::chrono::seconds(60), [&] { return closed; });
+        };
+        struct unhook {
+            ~unhook() { the_run().at_pass_end = nullptr; }
+        } unhooked;
+        bool stopped = false;
+        const run_outcome o = encode_dialog_run(j, &stopped, [&](EncodeRun& run) {
+            dialog = new EncodeDialog(run);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            enabled_before = dialog->cancel_button()->isEnabled();
+            if (r.at == point::deciding)
+                QObject::connect(&run, &EncodeRun::refreshed, dialog, [&] {
+                    if (!closed) close();
+                });
+            QObject::connect(&run, &EncodeRun::ended, dialog, [&] { dialog->deleteLater(); });
+            dialog->show();
         });
-        QObject::connect(&run, &EncodeRun::ended, d, [d] { d->deleteLater(); });
-        d->show();
-    });
-    EXPECT_FALSE(enabled_before);
-    EXPECT_TRUE(enabled_after);
-    EXPECT_TRUE(stopped);
-    EXPECT_EQ(o, run_outcome::stopped);
-    // The stopped job leaves the folder as it was.
-    EXPECT_EQ(files_in(box.path()), (std::vector<std::string>{"a.avi", "a.mpv"}));
-    EXPECT_EQ(read_all(box.file("a.mpv")), old);
+        EXPECT_TRUE(held) << "the close box was never pressed";
+        EXPECT_FALSE(enabled_before);
+        EXPECT_TRUE(enabled_after);
+        EXPECT_TRUE(stopped);
+        EXPECT_EQ(o, r.outcome);
+        // A finished job keeps the information file it made; a stopped one leaves none.
+        EXPECT_EQ(files_in(box.path()), r.replaced
+                                            ? (std::vector<std::string>{"a.avi", "a.mpv", "a.vaf"})
+                                            : (std::vector<std::string>{"a.avi", "a.mpv"}));
+        std::filesystem::remove(box.file("a.vaf"));
+        const std::string now = read_all(box.file("a.mpv"));
+        if (r.replaced) {
+            EXPECT_GT(now.size(), 1000u);
+            EXPECT_EQ(now.compare(0, 4, std::string("\0\0\1\xb3", 4)), 0);
+        } else {
+            EXPECT_EQ(now, old);
+        }
+    }
 }
 
 }  // namespace

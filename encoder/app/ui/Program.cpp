@@ -278,18 +278,24 @@ int program_main(int argc, char** argv) {
                 };
                 for (size_t i = 0; i < list.size() && the_run().stop_flag == 0; ++i) {
                     bool stopped = false;
-                    if (encode_dialog_run(list.at(i), &stopped, nullptr, &pcm) !=
-                        run_outcome::finished)
-                        all = false;
+                    const run_outcome o = encode_dialog_run(list.at(i), &stopped, nullptr, &pcm);
+                    if (o != run_outcome::finished) all = false;
                     if (the_run().stop_flag != 0) stopped = true;
-                    if (stopped) {
+                    const size_t rest = list.size() - i - 1;
+                    // A stop that came once the job's files were in place ends the list there.
+                    const bool done = o == run_outcome::finished;
+                    if (stopped && !(done && rest == 0)) {
                         all = false;
                         const sources::job& j = list.at(i);
                         const std::string source =
                             j.first_clip ? j.first_clip->video_path : j.output_file;
-                        const size_t rest = list.size() - i - 1;
                         const char* text =
-                            rest == 0   ? "Stopped by the user during job %1 of %2 (%3): that job "
+                            done && rest == 1
+                                ? "Stopped by the user at the end of job %1 of %2 (%3): that job "
+                                  "was finished and the one after it was not started."
+                            : done ? "Stopped by the user at the end of job %1 of %2 (%3): that "
+                                     "job was finished and the %4 after it were not started."
+                            : rest == 0 ? "Stopped by the user during job %1 of %2 (%3): that job "
                                           "was not finished."
                             : rest == 1 ? "Stopped by the user during job %1 of %2 (%3): that "
                                           "job was not finished and the one after it was not "

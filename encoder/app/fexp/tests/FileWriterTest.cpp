@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,11 +147,26 @@ TEST_P(Writer, WriteFailureIsKeptAndReportedAndTheOldFileSurvives) {
     EXPECT_EQ(read_all(path), expected);
 }
 
+// A name that leads to something is opened, one that leads to nothing created: the words say
+// which, and a socket (standard output handed over as one) is said to be one.
 TEST_P(Writer, OpenOfAFolderFailsAndTheWriterStaysReady) {
     EXPECT_EQ(fexp::fexp_open(w, text, dir.path().c_str(), 0), -1);
-    EXPECT_NE(std::string(text).find("Could not create the file"), std::string::npos);
+    EXPECT_NE(std::string(text).find("Could not open the file"), std::string::npos) << text;
     EXPECT_EQ(fexp::fexp_open(w, text, dir.file("missing/x.mpg").c_str(), 0), -1);
+    EXPECT_NE(std::string(text).find("*** Could not create the file <" + dir.file("missing/x.mpg")),
+              std::string::npos)
+        << text;
     EXPECT_NE(std::string(text).find("No such file or directory"), std::string::npos) << text;
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    const std::string socket = "/proc/self/fd/" + std::to_string(pair[0]);
+    EXPECT_EQ(fexp::fexp_open(w, text, socket.c_str(), 0), -1);
+    ::close(pair[0]);
+    ::close(pair[1]);
+    EXPECT_NE(std::string(text).find("*** Could not open the file <" + socket +
+                                     "> ***\nit is a socket, which cannot be opened by its name"),
+              std::string::npos)
+        << text;
     ASSERT_EQ(fexp::fexp_open(w, text, dir.file("ok").c_str(), 0), 0);
     EXPECT_EQ(fexp::fexp_close(w, text), 0);
     EXPECT_EQ(fexp::fexp_finish(w, text, true), 0);
@@ -287,13 +303,43 @@ TEST_P(Writer, AHeldPipeWaitsOnlyAsLongAsTheWaiterLets) {
         fexp::fexp_set_pipe_waiter(w, nullptr);
         if (stop) {
             EXPECT_FALSE(whole);
-            EXPECT_NE(std::string(text).find("Operation canceled"), std::string::npos) << text;
+            EXPECT_NE(std::string(text).find("the write was stopped"), std::string::npos) << text;
             EXPECT_NE(std::string(text).find(fifo), std::string::npos) << text;
         } else {
             EXPECT_TRUE(whole) << text;
             EXPECT_EQ(got.size(), expected.size());
             EXPECT_TRUE(got == expected);
         }
+    }
+}
+
+// A pipe whose reader goes: the stored failure, which the core and the close say, takes the
+// output's words for it, not the system's.
+TEST_P(Writer, APipeWhoseReaderWentIsSaidInTheOutputsWords) {
+    const std::string fifo = dir.file("gone.mpv");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    auto previous = std::signal(SIGPIPE, SIG_IGN);
+    ASSERT_EQ(fexp::fexp_open(w, text, fifo.c_str(), 0), 0) << text;
+    ::close(reader);
+    bool failed = false;
+    for (int i = 0; i < 100 && !failed; ++i) {
+        void* p = fexp_get_buffer(w, text, 8192);
+        if (p != nullptr) std::memset(p, 'x', 8192);
+        failed = p == nullptr || fexp_commit(w, text, 8192) != 0;
+    }
+    char closing[VIREO_ERRTEXT_MAX] = "";
+    EXPECT_EQ(fexp::fexp_close(w, closing), -1);
+    EXPECT_EQ(fexp::fexp_finish(w, text, false), 0);
+    std::signal(SIGPIPE, previous);
+    EXPECT_TRUE(failed);
+    for (const std::string said : {std::string(text), std::string(closing)}) {
+        EXPECT_NE(said.find("*** Could not write to the file <" + fifo +
+                            "> ***\nthe program reading this pipe stopped reading\n"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("Broken pipe"), std::string::npos) << said;
     }
 }
 

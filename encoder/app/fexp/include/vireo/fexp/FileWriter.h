@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <string>
 
+#include <outfile/Output.h>
 #include <outfile/PipeWait.h>
 
 #include "vireo/vireo.h"
@@ -46,16 +47,28 @@ int fexp_close(writer* w, char* error_text);
 // After fexp_close: keep = true syncs the file and renames the new file over
 // the target; keep = false removes it. 0, or -1 with the reason.
 int fexp_finish(writer* w, char* error_text, bool keep);
+// What the last fexp_finish left under the target's name: a regular file with its new content,
+// one that was there and keeps its old content, or anything else (a pipe, a device, nothing, or
+// a file whose old content is kept elsewhere, as the failure said).
+enum class finish_left { other, old_content, new_content };
+finish_left fexp_finish_left(const writer* w);
+
+// An output of the program's own (a file the core writes by name) put in place or dropped as
+// fexp_finish does it, with the writers' words for a failure: the message, the code and the
+// reason (empty: the system's text for the code).
+struct commit_failure {
+    const char* message = "";
+    int code = 0;
+    std::string reason;
+};
+bool commit_output(outfile::Output& out, commit_failure& failure, finish_left& left);
+finish_left drop_output(outfile::Output& out);
 // Asked about every 100 ms while a write of `w` waits for a pipe's reader, on whichever thread
 // writes; false gives the write up (ECANCELED), which fails the file as a failed write does.
 // Set it before the first fexp_open.
 void fexp_set_pipe_waiter(writer* w, outfile::PipeWaiter waiter);
-// The new file is staged beside a file that is there: until fexp_finish keeps the new one, that
-// file holds its old content under its name.
-bool fexp_stages_over_file(const writer* w);
-// The open file is the named one itself (a pipe, a device, a second link): what it held
-// before is gone.
-bool fexp_writes_in_place(const writer* w);
+// A regular file written in place: its new content is copied into it at fexp_finish.
+bool fexp_copies_in(const writer* w);
 // The path of the file being written (the new file beside the target, or the
 // target's file where it is written in place), empty when none is open or
 // awaiting fexp_finish.

@@ -43,6 +43,9 @@ struct run_state {
     std::atomic<int32_t> stop_flag{0};
     // A write to a pipe was given up for the user's stop during the pass (stop_waiter).
     std::atomic<bool> gave_up_write{false};
+    // The user stopped the pass while a write of it waited for a pipe's reader: the failures of
+    // the write given up, and of the core and the writer after it, are that stop.
+    bool write_given_up() const { return stop_flag != 0 && gave_up_write; }
     int32_t toggle = 0;
     stop_event stop;
     progress_values progress;
@@ -56,6 +59,10 @@ struct run_state {
     std::function<void(const std::string&)> pass_text, saving_text;  // 1021, 1076
     // A message box; style as win::MsgBox. Returns the answer.
     std::function<int(const std::string& text, int style)> message;
+    // Where a pass ends, on the driver's thread: before its stop is read (`deciding`) and once
+    // its outputs are to be put in place (`committing`). Lets a test hold the run there.
+    enum class pass_end { deciding, committing };
+    std::function<void(pass_end)> at_pass_end;
 
     // The core's word that a pass could not reach its average (its log line, from the
     // encoder's threads), for the window to show once the job is done.
