@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -385,26 +386,28 @@ TEST_F(PassEnd, AFileWrittenInPlaceWithoutRoomForItsCopyInSaysWhyAndKeepsEveryOl
     const std::vector<std::string> said = boxes(before);
     ASSERT_EQ(said.size(), 1u);
     const std::string& text = said[0];
-    EXPECT_EQ(
-        text.rfind("fexp_close() failed: *** Could not write the file in place <" + j.output_file +
-                       "> ***\nThe file is written in place, as it has a second link: its "
-                       "new content (" +
-                       std::to_string(stream) + " bytes)",
-                   0),
-        0u)
+    EXPECT_EQ(text.rfind("fexp_close() failed: *** Could not write the file in place <" +
+                             j.output_file + "> ***\n",
+                         0),
+              0u)
         << text;
-    EXPECT_NE(text.find("its copy on the same disk needs that room a second time"),
+    EXPECT_NE(text.find("the file is written in place, so its disk must hold its new size a "
+                        "second time ("),
               std::string::npos)
         << text;
-    // What the disk had and needed: short of the stream less the old file's room.
-    unsigned long long free = 0, more = 0;
-    const size_t at = text.find("That disk had ");
-    ASSERT_NE(at, std::string::npos) << text;
-    ASSERT_EQ(
-        std::sscanf(text.c_str() + at, "That disk had %llu bytes free; %llu more", &free, &more), 2)
-        << text;
-    EXPECT_EQ(more, stream - 65536);
-    EXPECT_LT(free, more);
+    // What the disk had and needed, as the routine says them: less free than needed.
+    const std::regex room(
+        R"(\(([0-9.]+) (bytes|KB|MB|GB) free, ([0-9.]+) (bytes|KB|MB|GB) needed\))");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, room)) << text;
+    const auto bytes = [](const std::string& n, const std::string& unit) {
+        const double scale = unit == "GB"   ? 0x1p30
+                             : unit == "MB" ? 0x1p20
+                             : unit == "KB" ? 0x1p10
+                                            : 1;
+        return std::stod(n) * scale;
+    };
+    EXPECT_LT(bytes(m[1], m[2]), bytes(m[3], m[4])) << text;
     std::string kept = "\n\nThese files keep their old content:";
     for (const std::string& f : outputs) kept += "\n" + f;
     EXPECT_TRUE(text.size() >= kept.size() &&

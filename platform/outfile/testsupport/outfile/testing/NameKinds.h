@@ -679,7 +679,9 @@ inline std::vector<Kind> NameKinds() {
                      Prepared s;
                      const std::string f = UserFolder(base, "d");
                      s.name = s.seen = f + "/out";
-                     s.old = std::string(38912, 'o');
+                     // Longer than what any writer here writes: the new content
+                     // needs the cut, which a longer one written in place would not.
+                     s.old = std::string(1 << 20, 'o');
                      Put(s.name, s.old, 0644, User());
                      s.also = f + "/second";
                      ::link(s.name.c_str(), s.also.c_str());
