@@ -155,7 +155,10 @@ AdvancedVbrDialog::AdvancedVbrDialog(vireo_params& params, std::function<void(in
         rates->addWidget(rc.arrows, row, col + 2);
         connect(rc.edit, &QLineEdit::editingFinished, this, [this, f] {
             const QString text = rates_[f].edit->text();
-            const int typed = f == kBias ? text.toInt() : digits_value(text.toStdString());
+            const int typed =
+                f == kBias
+                    ? QString::fromStdString(ascii_digits(text.toStdString())).trimmed().toInt()
+                    : digits_value(text.toStdString());
             apply(field(f), typed, false);
         });
         connect(rc.arrows, &platformui::UpDown::Stepped, this,

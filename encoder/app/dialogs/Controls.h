@@ -36,15 +36,15 @@ inline QDialogButtonBox* make_ok_cancel(QDialog* dialog, QPushButton** ok) {
 }
 
 // An up-down attached to `edit`: each arrow steps the number the edit shows then (every
-// non-digit skipped) within the up-down's range, and writes it with thousands separators. The
-// edit alone holds the number.
+// non-digit skipped, the digits of any script read) within the up-down's range, and writes it with
+// thousands separators. The edit alone holds the number.
 inline platformui::UpDown* make_arrows(QWidget* parent, int id, QLineEdit* edit, int step = 1) {
     auto* arrows = make_control<platformui::UpDown>(parent, id);
     arrows->Attach(
         edit,
         [](const QString& text) -> std::optional<int> {
             const std::string t = text.toStdString();
-            if (t.find_first_of("0123456789") == std::string::npos) return std::nullopt;
+            if (!holds_digits(t)) return std::nullopt;
             return digits_value(t);
         },
         [](int value) { return QString::fromStdString(number_text(value)); });

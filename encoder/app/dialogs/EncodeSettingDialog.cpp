@@ -149,6 +149,7 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent, form f)
         const uint32_t parts[4] = {shown >> 24, shown >> 16 & 0xff, shown >> 8 & 0xff,
                                    shown & 0xff};
         for (int i = 0; i < 4; ++i) tc_[i]->setText(QString::asprintf("%02u", parts[i]));
+        last_fields_ = pack(parts[0], parts[1], parts[2], parts[3]);
     }
 
     // Outputs.
@@ -352,8 +353,8 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent, form f)
     });
     for (QLineEdit* e : {frame_, tc_[0], tc_[1], tc_[2], tc_[3]})
         connect(e, &QLineEdit::editingFinished, this, [this] {
-            read_timecode();
-            set_changed();
+            // Passing through a field with Tab changes nothing.
+            if (read_timecode()) set_changed();
         });
     connect(drop_, &QCheckBox::clicked, this, [this](bool on) {
         work_->settings.flags = on ? work_->settings.flags | flag::kDropFrame
@@ -484,9 +485,11 @@ void EncodeSettingDialog::set_changed() {
     ok_->setEnabled(true);
 }
 
-void EncodeSettingDialog::read_timecode() {
+bool EncodeSettingDialog::read_timecode() {
     job_settings& s = work_->settings;
-    s.tc_ref_frame = uint32_t(digits_value(frame_->text().toStdString()));
+    const uint32_t frame = uint32_t(digits_value(frame_->text().toStdString()));
+    const bool frame_changed = frame != s.tc_ref_frame;
+    s.tc_ref_frame = frame;
     static const uint32_t kLimits[4] = {23, 59, 59, 29};
     uint32_t v[4];
     for (int i = 0; i < 4; ++i)
@@ -494,6 +497,9 @@ void EncodeSettingDialog::read_timecode() {
     const uint32_t fields = pack(v[0], v[1], v[2], v[3]);
     const tc_converter tc = to_tc(), frames = to_frames();
     s.start_timecode = tc && frames ? tc(frames(fields) - s.tc_ref_frame) : fields;
+    const bool fields_changed = fields != last_fields_;
+    last_fields_ = fields;
+    return frame_changed || fields_changed;
 }
 
 void EncodeSettingDialog::select_mode(uint32_t m) {
@@ -550,17 +556,8 @@ void EncodeSettingDialog::mode_chosen(int position) {
 
 void EncodeSettingDialog::apply_layout() {
     const rate_layout l = layout_of(mode());
-    const std::vector<rate_field> shown = rate_fields_shown(l);
     const bool multipass = layout_multipass(l);
-    for (auto& [f, e] : rate_edits_) {
-        const bool visible = std::find(shown.begin(), shown.end(), f) != shown.end();
-        e->setVisible(visible);
-        rate_arrows_[f]->setVisible(visible);
-    }
-    avg_label_->setText(l == rate_layout::one_pass_vbr ? "Q:" : tr("Avg"));
-    bitrates_->setTitle(l == rate_layout::one_pass_vbr    ? tr("Quantization factor and &Bitrate")
-                        : l == rate_layout::multipass_vbr ? tr("&Bitrate (kbits/sec)")
-                                                          : tr("&Bitrate"));
+    apply_rate_layout(bitrates_, l, rate_edits_, rate_arrows_);
     // The multipass group: off in the other layouts, and out of the way of Tab.
     bitalloc_->setEnabled(multipass);
     create_new_->setEnabled(multipass);

@@ -58,6 +58,7 @@ constexpr win::TextPair kTexts[] = {
     {"Quantization factor and &Bitrate", "量子化係数とビットレート(&B)"},
     {"&Bitrate (kbits/sec)", "ビットレート (kbits/sec)(&B)"},
     {"Avg", "平均"},
+    {"&Passes", "パス数(&P)"},
     {"Create &new file", "新規作成(&N)"},
     {"Use e&xisting file", "既存のファイルを使用(&X)"},
     {"&3:2 pulldown detection", "3:2 プルダウン検出(&3)"},

@@ -9,7 +9,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "Controls.h"
 #include "vireosp/model/EncodingModes.h"
@@ -17,7 +19,9 @@
 
 namespace vireosp {
 
-// Each rate edit gets an up-down (its id + 1000) that shows only its arrows.
+// Each rate edit gets an up-down (its id + 1000) that shows only its arrows. The minimum
+// and maximum edits stand after "Min" (1030) and "Max" (1032), the passes after "&Passes";
+// Tab goes through the edits in the order they are made, whatever their columns.
 inline QGroupBox* make_rate_group(QWidget* dialog, QLabel*& avg_label,
                                   std::map<rate_field, QLineEdit*>& edits,
                                   std::map<rate_field, platformui::UpDown*>& arrows) {
@@ -25,12 +29,14 @@ inline QGroupBox* make_rate_group(QWidget* dialog, QLabel*& avg_label,
     auto* rates = new QGridLayout(group);
     avg_label = make_control<QLabel>(group, 1025, QLabel::tr("Avg"));
     rates->addWidget(avg_label, 0, 0);
-    const std::pair<rate_field, int> fields[] = {
-        {rate_field::cbr, 1023},     {rate_field::q_factor, 1026}, {rate_field::opv_min, 1027},
-        {rate_field::opv_max, 1028}, {rate_field::vbr_avg, 1029},  {rate_field::vbr_min, 1031},
-        {rate_field::vbr_max, 1033}, {rate_field::passes, 1021}};
-    int col = 1;
-    for (auto [f, id] : fields) {
+    const struct {
+        rate_field f;
+        int id, column;
+    } fields[] = {{rate_field::cbr, 1023, 1},     {rate_field::q_factor, 1026, 1},
+                  {rate_field::opv_min, 1027, 3}, {rate_field::opv_max, 1028, 5},
+                  {rate_field::vbr_avg, 1029, 1}, {rate_field::vbr_min, 1031, 3},
+                  {rate_field::vbr_max, 1033, 5}, {rate_field::passes, 1021, 8}};
+    for (auto [f, id, column] : fields) {
         edits[f] = make_control<QLineEdit>(group, id);
         edits[f]->setMaxLength(f == rate_field::passes ? 1 : f == rate_field::q_factor ? 3 : 6);
         arrows[f] = make_arrows(group, id + 1000, edits[f],
@@ -41,10 +47,43 @@ inline QGroupBox* make_rate_group(QWidget* dialog, QLabel*& avg_label,
         cell->setSpacing(0);
         cell->addWidget(edits[f]);
         cell->addWidget(arrows[f]);
-        rates->addLayout(cell, 0, col++);
+        rates->addLayout(cell, 0, column);
     }
-    rates->addWidget(make_control<QLabel>(group, 1024, QLabel::tr("kbits/sec")), 0, col);
+    rates->addWidget(make_control<QLabel>(group, 1030, QLabel::tr("Min")), 0, 2);
+    rates->addWidget(make_control<QLabel>(group, 1032, QLabel::tr("Max")), 0, 4);
+    rates->addWidget(make_control<QLabel>(group, 1024, QLabel::tr("kbits/sec")), 0, 6);
+    auto* passes = new QLabel(QLabel::tr("&Passes"), group);
+    passes->setBuddy(edits[rate_field::passes]);
+    rates->addWidget(passes, 0, 7);
     return group;
+}
+
+// Shows what layout `l` lists of the group: its rate edits with their arrows, "Min" and
+// "Max" beside the VBR bounds, "kbits/sec" beside a CBR rate, "&Passes" where the layout
+// makes passes; and label 1025's text and the group's caption. The rest is hidden.
+inline void apply_rate_layout(QGroupBox* group, rate_layout l,
+                              std::map<rate_field, QLineEdit*>& edits,
+                              std::map<rate_field, platformui::UpDown*>& arrows) {
+    const std::vector<rate_field> shown = rate_fields_shown(l);
+    for (auto& [f, e] : edits) {
+        const bool visible = std::find(shown.begin(), shown.end(), f) != shown.end();
+        e->setVisible(visible);
+        arrows[f]->setVisible(visible);
+    }
+    const bool cbr = l == rate_layout::cbr || l == rate_layout::multipass_cbr;
+    const std::pair<const char*, bool> labels[] = {
+        {"1025", true}, {"1030", !cbr}, {"1032", !cbr}, {"1024", cbr}};
+    for (auto [id, visible] : labels)
+        if (QLabel* label = group->findChild<QLabel*>(id)) label->setVisible(visible);
+    if (QLabel* avg = group->findChild<QLabel*>("1025"))
+        avg->setText(l == rate_layout::one_pass_vbr ? "Q:" : QLabel::tr("Avg"));
+    for (QLabel* passes : group->findChildren<QLabel*>())
+        if (passes->buddy() == edits[rate_field::passes])
+            passes->setVisible(edits[rate_field::passes]->isVisibleTo(group));
+    group->setTitle(l == rate_layout::one_pass_vbr
+                        ? QGroupBox::tr("Quantization factor and &Bitrate")
+                    : l == rate_layout::multipass_vbr ? QGroupBox::tr("&Bitrate (kbits/sec)")
+                                                      : QGroupBox::tr("&Bitrate"));
 }
 
 // Shows the rates with thousands separators and sets the up-downs' ranges

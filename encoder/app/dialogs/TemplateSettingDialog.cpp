@@ -189,7 +189,9 @@ TemplateSettingDialog::TemplateSettingDialog(job& r, QWidget* parent)
         set_changed();
     });
     connect(frame_, &QLineEdit::editingFinished, this, [this] {
-        r_.settings.tc_ref_frame = uint32_t(digits_value(frame_->text().toStdString()));
+        const uint32_t frame = uint32_t(digits_value(frame_->text().toStdString()));
+        if (frame == r_.settings.tc_ref_frame) return;
+        r_.settings.tc_ref_frame = frame;
         set_changed();
     });
     static const uint32_t kLimits[4] = {23, 59, 59, 29};
@@ -200,6 +202,7 @@ TemplateSettingDialog::TemplateSettingDialog(job& r, QWidget* parent)
             for (int k = 0; k < 4; ++k)
                 t = t << 8 |
                     std::min<uint32_t>(digits_value(tc_[k]->text().toStdString()), kLimits[k]);
+            if (t == r_.settings.tc_ref_offset) return;
             r_.settings.tc_ref_offset = t;
             set_changed();
         });
@@ -310,13 +313,7 @@ void TemplateSettingDialog::apply_layout() {
     const uint32_t m = mode();
     const bool multiplexed = m == mode::kProgramStream || m == mode::kMpeg1System;
     const rate_layout l = multiplexed ? rate_layout::cbr : layout_of(m);
-    const std::vector<rate_field> shown = rate_fields_shown(l);
-    for (auto& [f, e] : rate_edits_) {
-        const bool visible = std::find(shown.begin(), shown.end(), f) != shown.end();
-        e->setVisible(visible);
-        rate_arrows_[f]->setVisible(visible);
-    }
-    avg_label_->setText(l == rate_layout::one_pass_vbr ? "Q:" : tr("Avg"));
+    apply_rate_layout(bitrates_, l, rate_edits_, rate_arrows_);
     const bool multipass = layout_multipass(l);
     create_new_->setEnabled(multipass);
     use_existing_->setEnabled(multipass);
@@ -336,6 +333,7 @@ void TemplateSettingDialog::show_rates() {
 }
 
 void TemplateSettingDialog::end(template_action a) {
+    if (a != template_action::none && carry_out && !carry_out(a)) return;
     action_ = a;
     done(a == template_action::none ? 0 : 1);
 }

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
+#include "vireosp/model/Text.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -12,9 +14,10 @@ namespace vireosp {
 
 namespace {
 
+// The desktop's digits count as the user types them ("١٢" on an Arabic desktop).
 uint32_t text_number(const QString& text) {
     bool ok = false;
-    const int v = text.left(7).toInt(&ok);
+    const int v = QString::fromStdString(ascii_digits(text.left(7).toStdString())).toInt(&ok);
     return ok && v > 0 ? uint32_t(v) : 0;
 }
 
@@ -35,7 +38,8 @@ void TimecodeGroup::attach(QLineEdit* hours, QLineEdit* minutes, QLineEdit* seco
         field& f = fields_[i];
         f = field{edits[i], 0, maxima[i], false};
         f.edit->setMaxLength(2);
-        f.edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), f.edit));
+        f.edit->setValidator(new QRegularExpressionValidator(
+            QRegularExpression("\\d*", QRegularExpression::UseUnicodePropertiesOption), f.edit));
         show(f, 0);
         f.edit->installEventFilter(this);
         connect(f.edit, &QLineEdit::textChanged, this, [this, &f] { text_changed(f); });
@@ -122,7 +126,7 @@ bool TimecodeGroup::eventFilter(QObject* watched, QEvent* event) {
                     break;
             }
             if (step != 0) {
-                const int t = f->edit->text().left(7).toInt();
+                const int t = int(text_number(f->edit->text()));
                 const int now = std::clamp(t + step, 0, int(f->maximum));
                 if (now != t) f->edit->setText(QString::number(now));
                 f->edit->selectAll();

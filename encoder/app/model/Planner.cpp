@@ -155,18 +155,23 @@ void BitAllocPlanner::plan_once() {
     const int frames = vinfo_record_count();
     const vinfo_header* h = vinfo_get_header();
     const double fps = rate_of_index(rates.frame_rate_index);
+    // The counts' groups and the rates' decimal sign are both the desktop's: neither reads as
+    // the other.
+    const auto fixed = [](double v, int width) {
+        return QString::fromStdString(fixed_text(v, width, 2));
+    };
     stream_info info;
     info.frames = QString::fromStdString(number_text(frames));
     info.fields = QString::fromStdString(number_text(h ? h->fields : 0));
     info.bytes = QString::fromStdString(number_text(std::max<int64_t>(total, 0)));
-    info.average = QString::asprintf("%6.2f", double(total) / (frames + 1) * 8 * fps * 0.000001);
-    info.minimum = QString::asprintf("%6.2f", min_rate * 8 * fps * 0.000001);
-    info.maximum = QString::asprintf("%6.2f", max_rate * 8 * fps * 0.000001);
+    info.average = fixed(double(total) / (frames + 1) * 8 * fps * 0.000001, 6);
+    info.minimum = fixed(min_rate * 8 * fps * 0.000001, 6);
+    info.maximum = fixed(max_rate * 8 * fps * 0.000001, 6);
     info.minimum_at = timecode_of(min_at);
     info.maximum_at = timecode_of(max_at);
-    info.q_average = QString::asprintf("%5.2f", q_avg);
-    info.q_minimum = QString::asprintf("%5.2f", q_min);
-    info.q_maximum = QString::asprintf("%5.2f", q_max);
+    info.q_average = fixed(q_avg, 5);
+    info.q_minimum = fixed(q_min, 5);
+    info.q_maximum = fixed(q_max, 5);
     info.q_minimum_at = timecode_of(q_min_at);
     info.q_maximum_at = timecode_of(q_max_at);
     mailbox_.Post([this, info, rates] {

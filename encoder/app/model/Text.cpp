@@ -31,11 +31,48 @@ std::string number_text(int64_t value) {
     return negative ? "-" + out : out;
 }
 
+namespace {
+
+// The value of a decimal digit of any script, -1 for any other character.
+int digit_of(char32_t c) {
+    if (c >= U'0' && c <= U'9') return int(c - U'0');
+    if (c < 0x80 || QChar::category(c) != QChar::Number_DecimalDigit) return -1;
+    return QChar::digitValue(c);
+}
+
+}  // namespace
+
+std::string fixed_text(double value, int width, int decimals) {
+    std::string text = QString::asprintf("%*.*f", width, decimals, value).toStdString();
+    const QString sign = QLocale().decimalPoint();
+    const size_t point = text.find('.');
+    if (point != std::string::npos && !sign.isEmpty()) text.replace(point, 1, sign.toStdString());
+    return text;
+}
+
 int32_t digits_value(const std::string& text) {
     uint32_t value = 0;
-    for (char c : text)
-        if (c >= '0' && c <= '9') value = value * 10 + uint32_t(c - '0');
+    for (char32_t c : QString::fromStdString(text).toUcs4())
+        if (const int d = digit_of(c); d >= 0) value = value * 10 + uint32_t(d);
     return int32_t(value);
+}
+
+bool holds_digits(const std::string& text) {
+    for (char32_t c : QString::fromStdString(text).toUcs4())
+        if (digit_of(c) >= 0) return true;
+    return false;
+}
+
+std::string ascii_digits(const std::string& text) {
+    QString out;
+    for (char32_t c : QString::fromStdString(text).toUcs4()) {
+        const int d = digit_of(c);
+        if (d >= 0)
+            out += QChar(u'0' + d);
+        else
+            out += QString::fromUcs4(&c, 1);
+    }
+    return out.toStdString();
 }
 
 std::string utf8_prefix(const std::string& text, size_t max_bytes) {

@@ -4,9 +4,11 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTranslator>
 #include "platformui/UpDown.h"
 
@@ -278,6 +280,37 @@ TEST_F(AdvancedVbr, CommittedPlansRepaintOnTheDialogsThread) {
         EXPECT_TRUE(shot.save(QString(dir) + "/advanced_vbr.png"));
     d->accept();
     EXPECT_EQ(d->result(), 1);
+}
+
+// The stream information writes its counts and its rates in one form, the desktop's: where
+// "." groups thousands the rates' decimal sign is ",", so that neither reads as the other.
+TEST_F(AdvancedVbr, StreamInformationWritesCountsAndRatesInTheDesktopsForm) {
+    const QLocale before;
+    const struct {
+        const char* locale;
+        QString group, decimal;
+    } forms[] = {{"es_ES", ".", ","}, {"de_DE", ".", ","}, {"en_US", ",", "."}};
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.locale);
+        QLocale::setDefault(QLocale(f.locale));
+        if (&f != forms) vinfo_close(err);  // the last one the fixture closes
+        open(300);
+        auto d = dialog();
+        auto* bytes = control<QLabel>(*d, 1109);
+        ASSERT_TRUE(test::deliver_until([&] { return !bytes->text().isEmpty(); }))
+            << "no plan committed";
+        const QRegularExpression grouped("^[1-9][0-9]{0,2}(" + QRegularExpression::escape(f.group) +
+                                         "[0-9]{3})+$");
+        EXPECT_TRUE(grouped.match(bytes->text()).hasMatch()) << bytes->text().toStdString();
+        const QRegularExpression fixed("^ *[0-9]+" + QRegularExpression::escape(f.decimal) +
+                                       "[0-9]{2}$");
+        for (int id : {1110, 1111, 1113, 1115, 1116, 1118}) {
+            const QString text = control<QLabel>(*d, id)->text();
+            EXPECT_TRUE(fixed.match(text).hasMatch()) << id << ": \"" << text.toStdString() << '"';
+        }
+        d->reject();
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(AdvancedVbr, RangeCommandsDuringPlansBindTheNextCommit) {

@@ -128,9 +128,10 @@ TEST_F(TemplateSetting, MenuClicksEditAndApplyTheAction) {
                 {true, 2, 2, "Copy"},   // Shift: replace the edited one, current stays
                 {true, 0, 2, "Copy"}};
     for (const row& r : rows) {
-        w.run_template = [&](sources::job& record) {
+        w.run_template = [&](sources::job& record, const std::function<bool(int)>& carry_out) {
             ++opened;
             record.title = r.action == 1 ? "Copy" : "Renamed";
+            EXPECT_TRUE(carry_out(r.action));
             return r.action;
         };
         const int clicked = r.shift ? slot : [&] {
@@ -145,7 +146,7 @@ TEST_F(TemplateSetting, MenuClicksEditAndApplyTheAction) {
     EXPECT_EQ(opened, 3);
     EXPECT_EQ(list.templates().items()[0].name, "Renamed");
     // A plain click on another item only selects it.
-    w.run_template = [&](sources::job&) { return ++opened, 0; };
+    w.run_template = [&](sources::job&, const std::function<bool(int)>&) { return ++opened, 0; };
     w.template_clicked(slot, false);
     EXPECT_EQ(opened, 3);
     EXPECT_EQ(list.defaults().title, "Renamed");

@@ -1,8 +1,8 @@
 // The encoder window on a settings folder whose disk is nearly full, on an
 // X server of its own, driven as a user drives it: a template saved from the
-// Template menu's dialog is refused with a box and the settings file stays
-// as it was; a settings file cut short is set aside at the next start, with
-// a box.
+// Template menu's dialog is refused with a box, the settings file stays as it
+// was and the dialog keeps what was typed; a settings file cut short is set aside at the next
+// start, with a box.
 #include <com/testing/RequireTool.h>
 #include <com/testing/TempDir.h>
 #include <win/testing/SmallDisk.h>
@@ -57,12 +57,20 @@ protected:
         return up;
     }
 
-    // A box of the program's in front: its screen kept, then OK.
-    bool Box(const std::string& shot) {
+    // A box of the program's in front: its screen kept, then OK, after which the windows
+    // `after` are left.
+    bool Box(const std::string& shot, QStringList after = {kMain}) {
         if (!WaitFor([&] { return x.ActiveTitle() == "Vireo Studio"; }, 20)) return false;
         Keep(x.Shot(), shot);
         x.Keys({"Return"});
-        return WaitFor([&] { return x.WindowTitles() == QStringList{kMain}; }, 20);
+        after.sort();
+        return WaitFor(
+            [&] {
+                QStringList now = x.WindowTitles();
+                now.sort();
+                return now == after;
+            },
+            20);
     }
 
     test::TempDir dir;
@@ -83,31 +91,39 @@ TEST_F(TemplateStoreJourney, ATemplateSavedOnAFullHomeIsRefusedWithABoxAndTheFil
     ASSERT_TRUE(Start("template-store-full"));
     EXPECT_EQ(x.WindowTitles(), QStringList{kMain}) << "a start that changes nothing says nothing";
     // Template > Standard, the current one: its dialog; a new title, then
-    // Enter for Replace.
+    // Enter for Replace. The box says why, and the dialog stays with what was typed.
+    const QStringList with_dialog{kMain, "Template setting"};
     x.Keys({"alt+t"});
     x.Keys({"Down", "Return"});
     ASSERT_TRUE(WaitFor([&] { return x.ActiveTitle() == "Template setting"; }, 20))
         << "no template dialog (screen: " << Keep(x.Shot(), "template-store-no-dialog") << ")";
     x.Keys({"alt+t", "ctrl+a", "F", "u", "l", "l", "Return"});
-    EXPECT_TRUE(Box("template-store-refused"))
-        << "no box (screen: " << Keep(x.Shot(), "template-store-no-box") << ")";
+    EXPECT_TRUE(Box("template-store-refused", with_dialog))
+        << "no box, or the dialog gone (screen: " << Keep(x.Shot(), "template-store-no-box") << ")";
     EXPECT_EQ(Bytes(file), before) << "the settings file stays whole";
+    // Replace again: said again, as each save is the user's; Cancel leaves it.
+    ASSERT_TRUE(WaitFor([&] { return x.ActiveTitle() == "Template setting"; }, 20));
+    x.Keys({"Return"});
+    EXPECT_TRUE(Box("template-store-refused-again", with_dialog));
+    x.Keys({"Escape"});
+    ASSERT_TRUE(WaitFor([&] { return x.WindowTitles() == QStringList{kMain}; }, 20));
+    EXPECT_EQ(Bytes(file), before);
 
-    // The same again: said again, as each save is the user's.
+    // Refused, then room again with the dialog still open: Replace saves what was typed.
     x.Keys({"alt+t"});
     x.Keys({"Down", "Return"});
     ASSERT_TRUE(WaitFor([&] { return x.ActiveTitle() == "Template setting"; }, 20));
     x.Keys({"alt+t", "ctrl+a", "D", "V", "D", "Return"});
-    EXPECT_TRUE(Box("template-store-refused-again"));
-    ASSERT_TRUE(x.CloseProgram());
-    EXPECT_EQ(Bytes(file), before);
-    EXPECT_EQ(x.ProgramExitCode(), 0) << x.ProgramOutput().toStdString();
-
-    // Room again: the file still names the template as the window listed it.
+    EXPECT_TRUE(Box("template-store-refused-third", with_dialog));
     std::filesystem::remove(disk + "/filler");
+    ASSERT_TRUE(WaitFor([&] { return x.ActiveTitle() == "Template setting"; }, 20));
+    x.Keys({"Return"});
+    EXPECT_TRUE(WaitFor([&] { return x.WindowTitles() == QStringList{kMain}; }, 20))
+        << "screen: " << Keep(x.Shot(), "template-store-saved-with-room");
+    ASSERT_TRUE(x.CloseProgram());
+    EXPECT_EQ(x.ProgramExitCode(), 0) << x.ProgramOutput().toStdString();
     QSettings stored(QString::fromStdString(file), QSettings::IniFormat);
-    EXPECT_EQ(stored.value("Software/Ternwood/Vireo Studio/template/0/@default").toString(),
-              "Standard");
+    EXPECT_EQ(stored.value("Software/Ternwood/Vireo Studio/template/0/@default").toString(), "DVD");
 }
 
 TEST_F(TemplateStoreJourney, ASettingsFileCutShortIsSetAsideWithABox) {

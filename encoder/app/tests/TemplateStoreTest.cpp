@@ -7,12 +7,18 @@
 #include <functional>
 #include <iterator>
 
+#include <QLineEdit>
+#include <QPushButton>
+
 #include <win/testing/ScriptedPrompt.h>
 #include <win/testing/SmallDisk.h>
+#include "Deliver.h"
+#include "vireosp/dialogs/TemplateSettingDialog.h"
 #include "vireosp/model/JobList.h"
 #include "vireosp/model/Settings.h"
 #include "vireosp/model/Templates.h"
 #include "vireosp/testing/AppTest.h"
+#include "vireosp/ui/MainWindow.h"
 #include "win/Prompt.h"
 #include "win/Registry.h"
 #include "win/Settings.h"
@@ -127,6 +133,42 @@ TEST_F(FullHome, ATemplateThatCannotBeSavedIsSaidAndChangesNothing) {
         EXPECT_EQ(back->settings.cbr_bitrate, 1234u);
         EXPECT_TRUE(shown().empty()) << "the model says nothing itself";
     }
+}
+
+// Replace in the Template setting when the template cannot be saved: the box says why and
+// the dialog stays open with what was typed; with room again, Replace saves it and closes.
+TEST_F(FullHome, ATemplateThatCannotBeSavedKeepsItsDialogOpen) {
+    test::ensure_application();
+    prompts->AnswerMsgBox(win::vbOK);
+    JobList list;
+    list.templates().setup(list.defaults());
+    MainWindow w(list);
+    bool open_after_refusal = false;
+    w.run_template = [&](sources::job& record, const std::function<bool(int)>& carry_out) {
+        TemplateSettingDialog d(record);
+        d.carry_out = [&](template_action a) { return carry_out(int(a)); };
+        d.show();
+        auto* name = d.findChild<QLineEdit*>("1414");
+        name->setText("Typed");
+        emit name->editingFinished();
+        win::testing::LeaveFree(home, 0);
+        d.findChild<QPushButton*>("1")->click();
+        open_after_refusal = d.isVisible();
+        EXPECT_EQ(name->text(), "Typed");
+        EXPECT_EQ(d.action(), template_action::none);
+        fs::remove(home + "/filler");
+        d.findChild<QPushButton*>("1")->click();
+        EXPECT_FALSE(d.isVisible());
+        return int(d.action());
+    };
+    ASSERT_EQ(Names(list.templates()).front(), "Standard (current)");
+    w.template_clicked(list.templates().items()[0].slot, false);
+    EXPECT_TRUE(open_after_refusal);
+    EXPECT_EQ(shown(), std::vector<std::string>{"The template could not be saved: " + file +
+                                                ": No space left on device."});
+    const std::vector<std::string> listed{"Typed (current)", "DVD", "VCD"};
+    EXPECT_EQ(Names(list.templates()), listed);
+    EXPECT_EQ(list.defaults().title, "Typed");
 }
 
 TEST_F(FullHome, AStartWritesNothingAndSaysOnceWhatItCouldNotWrite) {

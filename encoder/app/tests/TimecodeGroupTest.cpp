@@ -49,6 +49,19 @@ TEST_F(Timecodes, TypingClampsAndMovesOn) {
     EXPECT_TRUE(after->hasFocus());
 }
 
+// The desktop's own digits, as an Arabic or Persian keyboard types them, count as digits:
+// the field takes them, reads their number and steps from it.
+TEST_F(Timecodes, TheDesktopsDigitsAreDigits) {
+    type(edits[1], "\u0667\u0663");  // Arabic-Indic 73
+    EXPECT_EQ(group.value(), 59u << 16);
+    EXPECT_TRUE(edits[2]->hasFocus());
+    type(edits[2], "\u06F1\u06F2");  // Persian 12
+    EXPECT_EQ(group.value() >> 8 & 0xff, 12u);
+    edits[0]->setText("\u0661\u0668");
+    key(edits[0], Qt::Key_PageUp);
+    EXPECT_EQ(group.value() >> 24, 23u);
+}
+
 TEST_F(Timecodes, KeysStepWithinTheField) {
     struct row {
         int field;

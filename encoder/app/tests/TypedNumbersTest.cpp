@@ -4,7 +4,11 @@
 // takes the focus and never writes a number of its own back; its arrows step the number the
 // edit shows at that moment.
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
 #include <QtTest/QTest>
 
 #include "platformui/UpDown.h"
@@ -12,6 +16,7 @@
 #include "vireosp/dialogs/QualityDialog.h"
 #include "vireosp/dialogs/TemplateSettingDialog.h"
 #include "vireosp/dialogs/testing/DialogFixture.h"
+#include "vireosp/model/Text.h"
 
 namespace vireosp {
 namespace {
@@ -32,7 +37,17 @@ struct TypedNumbers : test::DialogFixture {
         QLineEdit* e = control<QLineEdit>(d, id);
         e->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(e, text);
+        for (QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClicks(e, QString(c));
+                continue;
+            }
+            // A key of the desktop's own keyboard: no key code, its text.
+            for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent key(t, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(e, &key);
+            }
+        }
         if (back)
             QTest::keyClick(e, Qt::Key_Backtab, Qt::ShiftModifier);
         else
@@ -74,6 +89,19 @@ struct TypedNumbers : test::DialogFixture {
         s.vbr_bitrate_avg = kBefore[4], s.vbr_bitrate_min = kBefore[5];
         s.vbr_bitrate_max = kBefore[6], s.vbr_pass = kBefore[7];
     }
+    // `text` with its digits in `locale`'s own ("3333" in Arabic-Indic digits under ar_EG).
+    static QString in_digits_of(const QLocale& locale, const QString& text) {
+        const char32_t zero = locale.zeroDigit().toUcs4().value(0, U'0');
+        QString out;
+        for (QChar c : text)
+            if (c.isDigit()) {
+                const char32_t d = zero + char32_t(c.digitValue());
+                out += QString::fromUcs4(&d, 1);
+            } else {
+                out += c;
+            }
+        return out;
+    }
     static std::string name(const rate_case& c) {
         return std::to_string(c.id) + " \"" + c.typed.toStdString() + "\" in mode " +
                std::to_string(c.mode);
@@ -111,6 +139,89 @@ TEST_F(TypedNumbers, TemplateSettingReplacesWithTheTypedRateAfterTabAndEnter) {
         EXPECT_EQ(d.action(), template_action::replace);
         EXPECT_EQ(r->settings.*c.field, c.stored);
     }
+}
+
+// On a desktop that writes its own digits, the rates typed in them are the numbers the boxes
+// keep, shown with the desktop's group sign; never the field's floor.
+TEST_F(TypedNumbers, RatesTypedInTheDesktopsDigitsAreTheirNumbers) {
+    const QLocale before;
+    for (const char* name_of_locale : {"ar_EG", "fa_IR"}) {
+        const QLocale locale(name_of_locale);
+        ASSERT_NE(locale.zeroDigit(), QChar(u'0')) << name_of_locale;
+        QLocale::setDefault(locale);
+        const QString group = locale.groupSeparator();
+        for (const rate_case& c : rates) {
+            const QString typed = in_digits_of(locale, c.typed);
+            SCOPED_TRACE(std::string(name_of_locale) + " " + name(c) + " as \"" +
+                         typed.toStdString() + "\"");
+            job_ptr j = make(c.mode, 720, 480, 4, 2);
+            set_rates(j->settings, c.mode);
+            {
+                EncodeSettingDialog d(*j);
+                ASSERT_NO_FATAL_FAILURE(show(d));
+                type_and_tab(d, c.id, typed, c.back);
+                EXPECT_EQ(control<QLineEdit>(d, c.id)->text(),
+                          QString::fromStdString(number_text(c.stored)));
+                enter();
+                EXPECT_EQ(d.result(), QDialog::Accepted);
+                EXPECT_EQ(d.working_copy().settings.*c.field, c.stored);
+            }
+            if (c.mode == mode::kProgramStream) continue;
+            job_ptr r = make_job();
+            sources::job_set_frame_rate(r.get(), 4);
+            set_rates(r->settings, c.mode);
+            TemplateSettingDialog d(*r);
+            ASSERT_NO_FATAL_FAILURE(show(d));
+            type_and_tab(d, c.id, typed, c.back);
+            enter();
+            EXPECT_EQ(d.action(), template_action::replace);
+            EXPECT_EQ(r->settings.*c.field, c.stored);
+        }
+        // The start timecode and "Frame #" in those digits too.
+        job_ptr j = make(mode::kCbr, 720, 480, 4, 2);
+        EncodeSettingDialog d(*j);
+        ASSERT_NO_FATAL_FAILURE(show(d));
+        type_and_tab(d, 1230, in_digits_of(locale, "12"));
+        type_and_tab(d, 1274, in_digits_of(locale, "01"));
+        EXPECT_EQ(d.working_copy().settings.tc_ref_frame, 12u);
+        d.reject();
+    }
+    QLocale::setDefault(before);
+}
+
+// Tab through the title, "Frame #" and the start timecode with nothing typed changes nothing:
+// OK stays off, and so does Replace; a timecode typed turns them on.
+TEST_F(TypedNumbers, TabThroughTheStartTimecodeChangesNothing) {
+    job_ptr j = make(mode::kCbr, 720, 480, 4, 2);
+    j->settings.tc_ref_frame = 5;
+    job_ptr r = make_job();
+    sources::job_set_frame_rate(r.get(), 4);
+    r->settings.tc_ref_offset = 0x01020304;
+    r->settings.tc_ref_frame = 5;
+    EncodeSettingDialog encode(*j);
+    TemplateSettingDialog templ(*r);
+    const std::pair<QDialog*, int> dialogs[] = {{&encode, 1002}, {&templ, 1414}};
+    for (auto [d, title] : dialogs) {
+        SCOPED_TRACE(d->windowTitle().toStdString());
+        ASSERT_NO_FATAL_FAILURE(show(*d));
+        auto* ok = control<QPushButton>(*d, 1);
+        control<QLineEdit>(*d, title)->setFocus(Qt::MouseFocusReason);
+        QStringList passed;
+        for (int tabs = 0; tabs < 10 && !passed.contains("1277"); ++tabs) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            passed << QApplication::focusWidget()->objectName();
+            EXPECT_FALSE(ok->isEnabled()) << "at " << passed.back().toStdString();
+        }
+        for (const char* id : {"1230", "1274", "1275", "1276", "1277"})
+            EXPECT_TRUE(passed.contains(id)) << id << ": " << passed.join(" ").toStdString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_FALSE(ok->isEnabled()) << "past the frames";
+        type_and_tab(*d, 1276, "07");
+        EXPECT_TRUE(ok->isEnabled());
+        d->hide();
+    }
+    EXPECT_EQ(r->settings.tc_ref_offset, 0x01020704u);
+    EXPECT_EQ(r->settings.tc_ref_frame, 5u);
 }
 
 // The Quality setting's numbers beside their sliders: the typed one is the one OK keeps.

@@ -241,6 +241,76 @@ TEST_F(TypedRatesJourney, EveryRateEditKeepsTheNumberTypedAndLeftWithTab) {
     ASSERT_NO_FATAL_FAILURE(Close());
 }
 
+// On an Arabic and on a Persian desktop, rates typed in the desktop's own digits (as its
+// keyboard types them) into the Encode setting and the Template setting are the rates the job
+// and the template keep.
+TEST_F(TypedRatesJourney, RatesTypedInTheDesktopsDigitsAreKept) {
+    ASSERT_FALSE(test::make_avi(dir, "a.avi", 352, 288, "25", 0.2, 0).empty());
+    const struct {
+        const char* locale;
+        QString job_rate;
+        int32_t job_stored;
+        QString template_rate;
+        uint32_t template_stored;
+    } desktops[] = {
+        {"ar_EG.UTF-8", "\u0663\u0663\u0663\u0663", 3333, "\u0664\u0662\u0660\u0660", 4200},
+        {"fa_IR.UTF-8", "\u06F5\u06F5\u06F5\u06F5", 5555, "\u06F7\u06F7\u06F0\u06F0", 7700},
+    };
+    for (const auto& d : desktops) {
+        SCOPED_TRACE(d.locale);
+        // The program's desktop; xdotool reads the digits it is to type as UTF-8, which that
+        // locale (none of the C library's here) would not give it.
+        x.Environment().insert("LC_ALL", d.locale);
+        const QString saved = StartOnSavedList({"a.avi"});
+        x.Environment().insert("LC_ALL", "C.UTF-8");
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NO_FATAL_FAILURE(EditRow(0));
+        ASSERT_TRUE(TitlesBecome({"Encode setting", saved}, "desktop-digits-no-encode-setting"));
+        TypeRateTabEnter(d.job_rate);
+        ASSERT_TRUE(TitlesBecome({saved + " *"}, "desktop-digits-encode-setting-stays"));
+        x.Keys({"ctrl+s"});
+        ASSERT_TRUE(TitlesBecome({saved}, "desktop-digits-not-saved"));
+        const std::optional<sources::job> j = FirstJob(list);
+        ASSERT_TRUE(j);
+        EXPECT_EQ(j->settings.cbr_bitrate, d.job_stored);
+
+        x.Keys({"alt+t"});
+        x.Settled();
+        x.Keys({"Return"});
+        ASSERT_TRUE(
+            TitlesBecome({"Template setting", saved}, "desktop-digits-no-template-setting"));
+        TypeRateTabEnter(d.template_rate);
+        ASSERT_TRUE(TitlesBecome({saved}, "desktop-digits-template-setting-stays"));
+        ASSERT_NO_FATAL_FAILURE(Close());
+        Template([&](win::RegKey& key) {
+            uint32_t rate = 0;
+            EXPECT_EQ(key.QueryDWord("CBR bitrate", rate), win::RegResult::Success);
+            EXPECT_EQ(rate, d.template_stored);
+        });
+    }
+}
+
+// A saved list's job: its Encode setting opens with OK off, and Tab from the title through
+// "Frame #" and the start timecode changes nothing, so Enter leaves the dialog open; Escape
+// closes it and the list is still saved, so that Exit asks nothing.
+TEST_F(TypedRatesJourney, TabThroughTheStartTimecodeChangesNothing) {
+    ASSERT_FALSE(test::make_avi(dir, "a.avi", 352, 288, "25", 0.2, 0).empty());
+    const QString saved = StartOnSavedList({"a.avi"});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(EditRow(0));
+    ASSERT_TRUE(TitlesBecome({"Encode setting", saved}, "unchanged-no-encode-setting"));
+    QStringList keys{"alt+t"};
+    for (int i = 0; i < 7; ++i) keys << "Tab";  // the input files, "Setting...", the timecode
+    x.Keys(keys);
+    x.Settled();
+    x.Keys({"Return"});
+    x.Settled();
+    ASSERT_TRUE(TitlesBecome({"Encode setting", saved}, "unchanged-closed-by-enter", 1));
+    x.Keys({"Escape"});
+    ASSERT_TRUE(TitlesBecome({saved}, "unchanged-marked"));
+    ASSERT_NO_FATAL_FAILURE(Close());
+}
+
 // A saved list runs; meanwhile a second start hands a file over, which the run takes on and
 // encodes too. The saved file still holds the one job: the title says the list changed.
 TEST_F(TypedRatesJourney, AFileHandedOverDuringARunLeavesTheTitleMarked) {

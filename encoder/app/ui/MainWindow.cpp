@@ -51,8 +51,9 @@ MainWindow::MainWindow(JobList& list, QWidget* parent) : QMainWindow(parent), li
         };
         return d.exec();
     };
-    run_template = [this](sources::job& record) {
+    run_template = [this](sources::job& record, const std::function<bool(int)>& carry_out) {
         TemplateSettingDialog d(record, this);
+        d.carry_out = [&carry_out](template_action a) { return carry_out(int(a)); };
         d.exec();
         return int(d.action());
     };
@@ -221,24 +222,28 @@ void MainWindow::template_clicked(int slot, bool shift) {
     }
     job_ptr record = make_job();
     load_template_slot(slot, *record);
-    const int action = run_template(*record);
     // A plain click edits the current template, which stays current.
     const bool make_current = !shift;
-    switch (template_action(action)) {
-        case template_action::add:
-            list_.templates().add(*record, make_current, list_.defaults());
-            break;
-        case template_action::replace:
-            list_.templates().replace(slot, *record, make_current, list_.defaults());
-            break;
-        case template_action::remove:
-            list_.templates().remove(slot);
-            break;
-        default:
-            return;
-    }
-    tell_template_failure();
-    build_template_menu();
+    const auto carry_out = [&](int action) {
+        switch (template_action(action)) {
+            case template_action::add:
+                list_.templates().add(*record, make_current, list_.defaults());
+                break;
+            case template_action::replace:
+                list_.templates().replace(slot, *record, make_current, list_.defaults());
+                break;
+            case template_action::remove:
+                list_.templates().remove(slot);
+                break;
+            default:
+                return true;
+        }
+        // What could not be saved stays in the dialog, to be tried again or cancelled.
+        const bool saved = list_.templates().failure().empty();
+        tell_template_failure();
+        return saved;
+    };
+    if (run_template(*record, carry_out) != int(template_action::none)) build_template_menu();
 }
 
 void MainWindow::tell_template_failure() {

@@ -262,6 +262,10 @@ TEST_F(PluginFixture, RateFieldsOfEveryModeReachTheRecord) {
         {4, 1031, "1500", &settings_record::vbr_minimum, 1500},
         {4, 1033, "20000", &settings_record::vbr_maximum, 15000},  // the upper limit
         {1, 1021, "3", &settings_record::passes, 3},
+        // Typed in the digits of an Arabic and of a Persian desktop.
+        {0, 1023, "\u0663\u0663\u0663\u0663", &settings_record::cbr_rate, 3333},
+        {4, 1031, "\u06F1\u06F2\u06F0\u06F0", &settings_record::vbr_minimum, 1200},
+        {1, 1021, "\u0664", &settings_record::passes, 4},
     };
     for (const auto& c : cases) {
         store([](settings_record&) {});

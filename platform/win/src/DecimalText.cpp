@@ -165,6 +165,18 @@ bool Mantissa(const std::vector<std::string_view>& runs,
     return true;
 }
 
+// Whether `typed`, in the digits 0 to 9, is one "," before three digits after 1 to 3 digits
+// ("1,500"): where a locale writes its own digits, Latin digits are written with "," between
+// thousands (as the C library writes them for Arabic), while that locale's signs read the ","
+// as a decimal point. Such a text has two readings.
+bool LatinThousands(std::string_view typed, const std::vector<std::string_view>& runs,
+                    const std::vector<std::string_view>& separators) {
+    if (typed.find_first_of("0123456789") == std::string_view::npos) return false;
+    if (separators.size() != 1 || separators[0] != ",") return false;
+    const std::string_view before = runs[0];
+    return runs[1].size() == 3 && !before.empty() && before.size() <= 3 && before[0] != '0';
+}
+
 }  // namespace
 
 std::optional<double> ReadTypedNumber(std::string_view typed, const NumberSigns& signs) {
@@ -196,6 +208,7 @@ std::optional<double> ReadTypedNumber(std::string_view typed, const NumberSigns&
     if (digits == 0) return std::nullopt;
     std::string whole, fraction;
     if (!Mantissa(runs, separators, signs, whole, fraction)) return std::nullopt;
+    if (signs.zero != U'0' && LatinThousands(typed, runs, separators)) return std::nullopt;
     plain += (whole.empty() ? "0" : whole) + "." + fraction + "0";
     // An exponent: "e" or "E", at most one sign, digits.
     text.remove_prefix(at);
@@ -227,6 +240,10 @@ std::string TypedNumberRule(const NumberSigns& signs) {
     std::string rule = "a decimal number, with \".\" or \",\"";
     if (!signs.group.empty())
         rule += "; \"" + signs.group + "\" groups thousands, as in 1" + signs.group + "000";
+    if (signs.zero != U'0')
+        rule +=
+            "; in the digits 0 to 9, \",\" before three digits may group or be the decimal "
+            "point: write 1500 or 1.5";
     return rule;
 }
 

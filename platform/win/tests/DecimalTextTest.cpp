@@ -152,6 +152,17 @@ TEST(DecimalText, TextsInTheLocalesOwnForms) {
         {"ar_EG", "1,5", 1.5},
         {"ar_EG", "\u0661\u066C\u0660\u0660", no},
         {"ar_EG", "\u0661\u066B\u0665\u066B\u0665", no},
+        // Latin digits there: "," before three digits groups them as Latin digits are
+        // written, and is the decimal point by the locale's signs; either sign is the
+        // decimal point where no grouping can be meant.
+        {"ar_EG", "1,500", no},
+        {"ar_EG", "-12,345", no},
+        {"fa_IR", "1,500", no},
+        {"ar_EG", "1.500", 1.5},
+        {"ar_EG", "0,500", 0.5},
+        {"ar_EG", "1,50", 1.5},
+        {"ar_EG", "1234,567", 1234.567},
+        {"ar_EG", "\u0661,\u0665\u0660\u0660", 1.5},
         // Persian digits, the minus sign U+2212 after a left-to-right mark,
         // and "x10^" for the exponent.
         {"fa_IR", "\u200E\u2212\u06F1\u066C\u06F2\u06F3\u06F4\u066B\u06F5", -1234.5},
@@ -231,6 +242,11 @@ TEST(DecimalText, TheDesktopsLocaleDecides) {
     QLocale::setDefault(QLocale::c());
     EXPECT_EQ(win::TypedNumberRule(win::UserNumberSigns()),
               "a decimal number, with \".\" or \",\"");
+    QLocale::setDefault(QLocale("ar_EG"));
+    EXPECT_EQ(win::TypedNumberRule(win::UserNumberSigns()),
+              "a decimal number, with \".\" or \",\"; \"\u066C\" groups thousands, as in "
+              "1\u066C000; in the digits 0 to 9, \",\" before three digits may group or be the "
+              "decimal point: write 1500 or 1.5");
     QLocale::setDefault(was);
 }
 

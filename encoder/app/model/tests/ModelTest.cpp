@@ -106,6 +106,49 @@ TEST(Text, NumbersAndDigits) {
     EXPECT_EQ(error_text(2), "No such file or directory(2)");
 }
 
+// The digits of the desktops that write their own are digits too: the reader takes them as it
+// takes "0" to "9", whatever stands between them; other characters still do not count.
+TEST(Text, DigitsOfEveryScript) {
+    const struct {
+        const char* text;
+        int32_t value;
+        bool digits;
+    } cases[] = {
+        {"\u0663\u0663\u0663\u0663", 3333, true},        // Arabic-Indic
+        {"\u06F3\u06F3\u06F3\u06F3", 3333, true},        // Persian
+        {"\u0666\u066C\u0660\u0660\u0660", 6000, true},  // with the Arabic group sign
+        {"6\u066C000", 6000, true},                      // as the boxes write it there
+        {"\u0967\u0968", 12, true},                      // Devanagari
+        {"1\u0665", 15, true},
+        {"\u00B2\u00B3\u2460", 0, false},  // superscripts and circled numbers are no digits
+        {"kbit/s", 0, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(digits_value(c.text), c.value) << c.text;
+        EXPECT_EQ(holds_digits(c.text), c.digits) << c.text;
+    }
+    EXPECT_EQ(ascii_digits("-\u0661\u0662 a"), "-12 a");
+}
+
+// Decimals take the user's decimal sign, so that beside the counts' groups neither reads as
+// the other.
+TEST(Text, DecimalsTakeTheDesktopsSign) {
+    const QLocale before;
+    const struct {
+        const char* locale;
+        const char *count, *rate;
+    } cases[] = {{"es_ES", "1.499.240", "  2,97"},
+                 {"de_DE", "1.499.240", "  2,97"},
+                 {"en_US", "1,499,240", "  2.97"},
+                 {"fr_FR", "1\u202F499\u202F240", "  2,97"}};
+    for (const auto& c : cases) {
+        QLocale::setDefault(QLocale(c.locale));
+        EXPECT_EQ(number_text(1499240), c.count) << c.locale;
+        EXPECT_EQ(fixed_text(2.9712, 6, 2), c.rate) << c.locale;
+    }
+    QLocale::setDefault(before);
+}
+
 TEST(Resampler, WeightsSumTo8192AndConstantsStayConstant) {
     sources::resampler r(44100, 44100, 1);
     EXPECT_EQ(r.phase(0), (sources::resampler::weights{1365, 5462, 1365, 0}));

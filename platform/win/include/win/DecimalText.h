@@ -58,6 +58,10 @@ NumberSigns UserNumberSigns();
 //     English, "1.000.000" and "12.345,5" under German), or the locale's
 //     own grouping ("12,34,567.5" under English (India)). A locale without
 //     a group sign takes one separator at most.
+//   - Under a locale that writes its own digits, a text in the digits 0 to 9
+//     with one "," before three digits after 1 to 3 digits ("1,500") is
+//     refused: Latin digits group with ",", the locale's signs make it the
+//     decimal point.
 // Nothing for any other text.
 std::optional<double> ReadTypedNumber(std::string_view text, const NumberSigns& signs);
 
@@ -67,7 +71,8 @@ bool ReadDecimal(std::string_view text, double& value);
 
 // What such a number may look like under `signs`, for a refusal's words:
 // `a decimal number, with "." or ","` and, where the locale groups,
-// `; "," groups thousands, as in 1,000`.
+// `; "," groups thousands, as in 1,000`; where it writes its own digits, how
+// to write "1,500" in the digits 0 to 9.
 std::string TypedNumberRule(const NumberSigns& signs);
 
 }  // namespace win

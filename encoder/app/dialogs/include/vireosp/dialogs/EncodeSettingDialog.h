@@ -61,7 +61,9 @@ public:
     // the export plug-in does not have.
     std::function<void(sources::job&)> encode_now;
     // Reads "Frame #" and the four timecode fields into the working copy.
-    void read_timecode();
+    // Reads "Frame #" and the four timecode fields into the working copy; true when
+    // either differs from what they held before.
+    bool read_timecode();
     void accept() override;
     void reject() override;
 
@@ -95,6 +97,7 @@ private:
     QGridLayout* grid_ = nullptr;
     RateFields rates_;
     bool changed_ = false, busy_ = false;
+    uint32_t last_fields_ = 0;  // the timecode the four fields held when last read
     QLineEdit *title_ = nullptr, *frame_ = nullptr, *tc_[4] = {};
     QLineEdit *video_ = nullptr, *video2_ = nullptr, *vaf_ = nullptr, *audio_ = nullptr;
     QCheckBox *video_out_ = nullptr, *vaf_out_ = nullptr, *audio_out_ = nullptr, *drop_ = nullptr;

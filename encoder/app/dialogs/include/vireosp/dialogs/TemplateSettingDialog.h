@@ -39,6 +39,10 @@ public:
     std::function<int(sources::job_settings&)> run_video;
     std::function<int(sources::job&)> run_audio;
     std::function<int(picture_params&)> run_quality;
+    // Carries out "Add", "Replace" or "De&lete" before the dialog ends (none: the caller
+    // does it afterwards); false keeps the dialog open with what was typed, as when the
+    // template could not be saved.
+    std::function<bool(template_action)> carry_out;
     void accept() override;  // "Replace"
     void reject() override;  // "Cancel"
 

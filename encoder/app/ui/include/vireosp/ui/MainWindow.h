@@ -34,8 +34,9 @@ public:
     std::function<int(sources::job&)> run_settings;
     void edit_job(size_t row);
     // The Template setting dialog on a record (replaceable for tests): its
-    // action, 0 nothing, 1 add, 2 replace, 3 delete.
-    std::function<int(sources::job&)> run_template;
+    // action, 0 nothing, 1 add, 2 replace, 3 delete. Each action is carried out by
+    // `carry_out` while the dialog is open, which keeps it open where that fails.
+    std::function<int(sources::job&, const std::function<bool(int)>& carry_out)> run_template;
     // A template menu item: select it, or edit it (a Shift click, or a click
     // on the current template).
     void template_clicked(int slot, bool shift);
