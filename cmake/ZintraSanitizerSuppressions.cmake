@@ -3,6 +3,8 @@
 # __lsan_default_suppressions or __tsan_default_suppressions for them: a
 # program copied elsewhere, or run by a user who cannot read the checkout,
 # needs no suppressions file. A file the environment names still adds its own.
+# The address build's executables carry their leak checker's default options
+# the same way.
 if(ZINTRA_SANITIZE)
   set(zintra_suppressions_file ${CMAKE_SOURCE_DIR}/scripts/lsan.supp)
   set(zintra_suppressions_function __lsan_default_suppressions)
@@ -25,6 +27,19 @@ if(zintra_suppressions_file)
          "extern \"C\" const char* @zintra_suppressions_function@() {\n"
          "    return R\"supp(@zintra_suppressions@)supp\";\n"
          "}\n")
+  # The address build's leak checker takes a loaded library's thread-local
+  # block that lies 16 bytes past a page for one of an old glibc, with a
+  # header before it, and scans the range it reads there: its tracer dies at
+  # exit (the JPEG library's block came there at every run of one exporter
+  # test in some environments). Not following __tls_get_addr loses the
+  # checker nothing: glibc takes those blocks from the heap and holds them in
+  # the thread's vector of them, which it scans as any other heap block.
+  if(ZINTRA_SANITIZE)
+    string(APPEND zintra_suppressions_source
+           "extern \"C\" const char* __lsan_default_options() {\n"
+           "    return \"intercept_tls_get_addr=0\";\n"
+           "}\n")
+  endif()
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/sanitizer/Suppressions.cpp
        CONTENT "${zintra_suppressions_source}" @ONLY)
   add_library(zintra_sanitizer_suppressions OBJECT ${CMAKE_BINARY_DIR}/sanitizer/Suppressions.cpp)

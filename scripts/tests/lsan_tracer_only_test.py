@@ -82,5 +82,18 @@ class LsanTracerOnly(unittest.TestCase):
                 if not retried:
                     self.assertIn("not of the run that failed", run.stdout)
 
+    # The log of the failed tests' second run: it failed, and a tracer that
+    # died again is said as such.
+    def test_a_second_run_always_fails_and_names_a_second_death(self):
+        for log, named in (("tracer-only.log", "tracer died again at the exit of " + VALIDATE),
+                           ("leak.log", "not only the tracer: " + VALIDATE)):
+            with self.subTest(log=log):
+                run = subprocess.run(
+                    [sys.executable, SCRIPT, "--again", os.path.join(HERE, "lsan-logs", log)],
+                    capture_output=True, text=True, check=False)
+                self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
+                self.assertIn(named, run.stdout)
+
+
 if __name__ == "__main__":
     unittest.main()

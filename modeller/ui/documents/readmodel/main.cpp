@@ -18,9 +18,10 @@
 // It ends with the process PID that started it (at once when that has gone
 // already), so that a read outlives no program; it bounds its address space
 // at BYTES (the converter's bound for the file; without it, the bound for a
-// file of its size and of no kind known) and ends with status 71 when that
-// runs out, writes no core file, and is the first process the system ends
-// when memory runs short.
+// file of its size and of no kind known; in a sanitizer's build its heap)
+// and ends with status 71 when that runs out, writes no core file, and is
+// the first process the system ends when memory runs short.
+#include "SanitizerHeap.h"
 #include "documents/ReaderMemory.h"
 
 #include <assimp/postprocess.h>
@@ -95,13 +96,17 @@ void FirstToGo() {
     ::_exit(documents::reader::kOutOfMemory);
 }
 
-// No core file, and an address space of `most` bytes: a file that announces
-// far more than it holds runs out of memory instead of taking the machine's.
-void BoundMemory(uint64_t most) {
+// No core file, and an address space of `most` bytes (in a sanitizer's
+// build a heap of as many): a file that announces far more than it holds
+// runs out of memory instead of taking the machine's.
+void BoundMemory(uint64_t most, char** argv) {
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
     std::set_new_handler(OutOfMemory);
-    if (!documents::reader::kBoundsAddressSpace) return;
+    if (!documents::reader::kBoundsAddressSpace) {
+        readmodel::BoundSanitizerHeap(most, documents::reader::kOutOfMemory, argv);
+        return;
+    }
     rlimit space{};
     if (::getrlimit(RLIMIT_AS, &space) != 0) return;
     if (space.rlim_cur == RLIM_INFINITY || space.rlim_cur > most) space.rlim_cur = rlim_t(most);
@@ -111,6 +116,7 @@ void BoundMemory(uint64_t most) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    char** const given = argv;
     pid_t parent = 0;
     if (argc > 1 && std::strncmp(argv[1], "--parent=", 9) == 0) {
         char* end = nullptr;
@@ -143,7 +149,7 @@ int main(int argc, char** argv) {
         memory = documents::reader::BoundFor(sized && st.st_size > 0 ? uint64_t(st.st_size) : 0, {},
                                              documents::reader::ThisMachine())
                      .bytes;
-    BoundMemory(memory);
+    BoundMemory(memory, given);
 
     Assimp::Importer importer;
     if (scale != 1.0)

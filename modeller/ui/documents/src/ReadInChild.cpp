@@ -136,11 +136,8 @@ bool ReadInChild(const LibraryRead& read, const std::string& reader,
                 return false;
             }
             if (WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == reader::kOutOfMemory) {
-                // A sanitizer's build gives it no bound of its own to name.
-                *why = reader::kBoundsAddressSpace
-                           ? "the model library needs more memory to read it than " +
-                                 reader::Described(bound)
-                           : std::string("the model library ran out of memory reading it");
+                *why = "the model library needs more memory to read it than " +
+                       reader::Described(bound);
                 return false;
             }
             *why = "the file is damaged: the model library stopped on it (" + run.How + ")";

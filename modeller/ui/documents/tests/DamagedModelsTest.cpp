@@ -1,9 +1,9 @@
 // Damaged LightWave, trueSpace and DXF files through the converter: the
 // model library stops the process on some of them (an assertion's abort);
 // the converter refuses them with the reason and the program goes on.
-#include "documents/ReaderMemory.h"
 #include "DocumentsFixture.h"
 #include "documents/ModelConverter.h"
+#include "documents/ReaderMemory.h"
 
 #include <com/testing/RequireTool.h>
 #include <convert/Model.h>
@@ -145,8 +145,6 @@ TEST_F(DamagedModels, APolygonPastItsPointsIsRefused) {
 // gigabytes before the library finds the points missing, and the converter
 // names that.
 TEST_F(DamagedModels, AFileThatAnnouncesFarMorePointsThanItHoldsRunsOutOfMemory) {
-    if (!reader::kBoundsAddressSpace)
-        GTEST_SKIP() << "a sanitizer's build leaves the reader's address space unbounded";
     const std::string file = "/usr/share/assimp/models/COB/molecule_ascii.cob";
     std::ifstream in(file, std::ios::binary);
     if (!com::testing::AvailableForCheck(in.good(), file)) return;
@@ -160,6 +158,9 @@ TEST_F(DamagedModels, AFileThatAnnouncesFarMorePointsThanItHoldsRunsOutOfMemory)
     EXPECT_FALSE(bound.byMachine);
     EXPECT_EQ(why,
               "the model library needs more memory to read it than " + reader::Described(bound));
+    // A child's peak counts this process's memory, which it shares until
+    // the reader starts: a sanitizer's test process alone is past the bound.
+    if (!reader::kBoundsAddressSpace) return;
     rusage children{};
     ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &children), 0);
     EXPECT_LT(uint64_t(children.ru_maxrss) << 10, bound.bytes);

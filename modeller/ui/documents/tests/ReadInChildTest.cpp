@@ -108,9 +108,7 @@ TEST(ReadInChild, HowTheReaderEndedIsNamed) {
     std::ofstream(model) << "Caligari V00.01ALH";
     const reader::Bound bound = reader::BoundFor(18, {}, reader::ThisMachine());
     const std::string outOfMemory =
-        reader::kBoundsAddressSpace
-            ? "the model library needs more memory to read it than " + reader::Described(bound)
-            : "the model library ran out of memory reading it";
+        "the model library needs more memory to read it than " + reader::Described(bound);
     const struct {
         const char* script;
         std::string why;

@@ -418,8 +418,6 @@ TEST(ReaderMemory, TheWalksCountWhatTheLibraryTakesMemoryFor) {
 // library takes 18 to 26 KiB a piece for: bounded in step with their size,
 // and refused.
 TEST_F(ManyMaterialFiles, OfNamesAloneAreRefusedInStepWithTheirSize) {
-    if (!reader::kBoundsAddressSpace)
-        GTEST_SKIP() << "a sanitizer's build leaves the reader's address space unbounded";
     constexpr int kCount = 20'000;
     std::string materials, surfaces, tags;
     for (int i = 0; i < kCount; ++i) {
@@ -597,7 +595,8 @@ private:
 // process, though that one holds more, nor the program.
 TEST_F(ManyObjectFiles, InAMemoryGroupTheReaderTakesTheRoomLeftAndGoesFirst) {
     if (!reader::kBoundsAddressSpace)
-        GTEST_SKIP() << "a sanitizer's build leaves the reader's address space unbounded";
+        GTEST_SKIP() << "a sanitizer's build bounds the reader's heap, not the shadow and freed "
+                        "blocks its sanitizer holds beside it";
     constexpr uint64_t kMiB = uint64_t(1) << 20, kLimit = 1024 * kMiB, kHeld = 640 * kMiB;
     // 7.9 MB, which the library reads in 574 MiB.
     std::string objects;

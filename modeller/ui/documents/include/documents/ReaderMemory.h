@@ -114,7 +114,7 @@ std::string Described(const Bound& bound);
 inline constexpr int kOutOfMemory = 71;
 
 // The sanitizers reserve terabytes of address space for their own: a build
-// with one leaves the reader's address space unbounded.
+// with one bounds the reader's heap instead, by as many bytes.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 inline constexpr bool kBoundsAddressSpace = false;
 #elif defined(__has_feature)
