@@ -63,9 +63,9 @@ TEST_F(FullHome, AnExitThatCannotStoreTheWindowsPlaceSaysSo) {
         window.setGeometry(40, 50, 700, 400);
         window.close();
     }
-    EXPECT_EQ(shown(), std::vector<std::string>{
-                           "The window's place and its columns could not be stored: " + file +
-                           ": No space left on device."});
+    EXPECT_EQ(shown(),
+              std::vector<std::string>{"The window's place and its columns could not be stored: " +
+                                       file + ": No space left on device."});
 
     // Room again: the place is stored, without a word.
     fs::remove(home + "/filler");
