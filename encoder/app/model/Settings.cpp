@@ -32,16 +32,6 @@ constexpr text_value kExtensions[] = {
     {"vinfoext", &program_settings::vinfoext, "vaf"},
 };
 
-// The store's own words for a result, with the settings file and the cause
-// where the store could not write it.
-std::string store_result_text(win::RegResult r) {
-    std::string text = win::RegResultText(r);
-    if (r == win::RegResult::AccessDenied)
-        if (const std::string why = win::RegWriteFailure(win::Hive::CurrentUser); !why.empty())
-            text += "\n" + why + ".";
-    return text;
-}
-
 void warn_write(win::RegResult r) {
     if (r != win::RegResult::Success)
         win::MsgBox("RegSetValueEx : " + store_result_text(r), win::vbExclamation);
@@ -60,6 +50,19 @@ std::string program_path() {
 }
 
 }  // namespace
+
+std::string store_result_text(win::RegResult r) {
+    std::string text = win::RegResultText(r);
+    if (r == win::RegResult::AccessDenied)
+        if (const std::string why = win::RegWriteFailure(win::Hive::CurrentUser); !why.empty())
+            text += "\n" + why + ".";
+    return text;
+}
+
+std::string store_failure(win::RegResult r) {
+    const std::string why = win::RegWriteFailure(win::Hive::CurrentUser);
+    return why.empty() ? win::RegResultText(r) : why;
+}
 
 program_settings& settings() {
     static program_settings s;

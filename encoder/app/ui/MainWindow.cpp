@@ -22,6 +22,7 @@
 #include "vireosp/dialogs/TemplateSettingDialog.h"
 #include "vireosp/model/ControlListDialogs.h"
 #include "vireosp/model/Settings.h"
+#include "vireosp/model/Text.h"
 #include "vireosp/run/EncodeRun.h"
 #include "vireosp/ui/EncodeDialog.h"
 #include "vireosp/ui/ExtensionsPage.h"
@@ -302,24 +303,30 @@ void MainWindow::restore_layout() {
 }
 
 void MainWindow::store_layout() {
-    // One write of the store for all of them.
+    // One write of the store for all of them; one that fails is said, since
+    // the next start would come up elsewhere without a word.
     win::RegBatch batch;
     win::RegKey key;
-    if (open_product_key(key, true) != win::RegResult::Success) return;
-    const QRect g = geometry();
-    if (g.top() >= 0 && g.left() >= 0) {
-        key.SetDWord("list1 pos (top)", uint32_t(g.top()));
-        key.SetDWord("list1 pos (left)", uint32_t(g.left()));
-        // Right and bottom lie just outside the window, as the rectangle's edges.
-        key.SetDWord("list1 pos (bottom)", uint32_t(g.top() + g.height()));
-        key.SetDWord("list1 pos (right)", uint32_t(g.left() + g.width()));
+    if (open_product_key(key, true) == win::RegResult::Success) {
+        const QRect g = geometry();
+        if (g.top() >= 0 && g.left() >= 0) {
+            key.SetDWord("list1 pos (top)", uint32_t(g.top()));
+            key.SetDWord("list1 pos (left)", uint32_t(g.left()));
+            // Right and bottom lie just outside the window, as the rectangle's edges.
+            key.SetDWord("list1 pos (bottom)", uint32_t(g.top() + g.height()));
+            key.SetDWord("list1 pos (right)", uint32_t(g.left() + g.width()));
+        }
+        uint32_t order = 0;
+        for (int position = 0; position < kColumns; ++position)
+            order |= uint32_t(view_->header()->logicalIndex(position)) << (4 * position);
+        key.SetDWord("list1 order", order);
+        for (int i = 0; i < kColumns; ++i)
+            key.SetDWord("list1 col wid " + std::to_string(i), uint32_t(view_->columnWidth(i)));
     }
-    uint32_t order = 0;
-    for (int position = 0; position < kColumns; ++position)
-        order |= uint32_t(view_->header()->logicalIndex(position)) << (4 * position);
-    key.SetDWord("list1 order", order);
-    for (int i = 0; i < kColumns; ++i)
-        key.SetDWord("list1 col wid " + std::to_string(i), uint32_t(view_->columnWidth(i)));
+    if (const win::RegResult r = batch.Commit(); r != win::RegResult::Success)
+        win::MsgBox(tr_text("The window's place and its columns could not be stored: ") +
+                        store_failure(r) + ".",
+                    win::vbExclamation);
 }
 
 bool MainWindow::save_question(bool with_cancel) {

@@ -28,7 +28,7 @@ W* with_id(int id, A&&... args) {
 
 bool report(const char* call, win::RegResult r, bool tell) {
     if (r == win::RegResult::Success) return true;
-    if (tell) win::MsgBox(std::string(call) + " : " + win::RegResultText(r), win::vbExclamation);
+    if (tell) win::MsgBox(std::string(call) + " : " + store_result_text(r), win::vbExclamation);
     return false;
 }
 

@@ -197,14 +197,35 @@ QByteArray HiveText(const HiveValues& values) {
     return out;
 }
 
-std::string HiveTextDamage(const QByteArray& text, bool formatError) {
-    if (formatError) return "it holds no settings in their format";
-    if (text.isEmpty()) return {};
-    if (!text.endsWith('\n')) return "it ends in the middle of a line";
-    // Lines another program added after the last one leave it whole.
-    if (text.startsWith(kFirstLine) && !text.contains(QByteArray("\n") + kLastLine))
-        return "its last line is missing";
-    return {};
+HiveTextCheck CheckHiveText(const QByteArray& text, bool nothingRead) {
+    HiveTextCheck check;
+    if (text.isEmpty()) return check;
+    const QByteArray first = QByteArray(kFirstLine).chopped(1),
+                     last = QByteArray(kLastLine).chopped(1);
+    bool ours = false, hasLast = false, settingsLike = false;
+    QByteArray lastLine;
+    qsizetype start = 0;
+    for (int n = 0; start < text.size(); ++n) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+        const QByteArray line = text.mid(start, end - start).trimmed();
+        if (n == 0) ours = line == first;
+        if (line == last) hasLast = true;
+        if (!line.isEmpty()) lastLine = line;
+        if (!line.isEmpty() && line[0] != ';' && line[0] != '#') settingsLike = true;
+        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() &&
+            text[end + 1] == '\n')
+            ++end;
+        start = end + 1;
+    }
+    const bool open = text.back() != '\n' && text.back() != '\r';
+    if (ours && !hasLast)
+        check.damage = open ? "it ends in the middle of a line" : "its last line is missing";
+    else if (nothingRead && settingsLike)
+        check.damage = "it holds no settings in their format";
+    else
+        check.lastLineOpen = open && lastLine != last;
+    return check;
 }
 
 }  // namespace win::detail

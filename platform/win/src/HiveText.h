@@ -20,11 +20,21 @@ using HiveValues = std::map<QString, QVariant>;
 // first and a last comment line that say the file was written whole.
 QByteArray HiveText(const HiveValues& values);
 
-// Why `text`, a hive's file, was not written whole ("it ends in the middle
-// of a line"): one that begins with the first line HiveText writes and holds
-// no last line, one whose last line has no end, one QSettings found no INI
-// in (`formatError`). Empty when whole: an older file without those lines,
-// one with lines another program added after the last, too.
-std::string HiveTextDamage(const QByteArray& text, bool formatError);
+// What a look at a hive's file, as text, found.
+struct HiveTextCheck {
+    // Why it was not written whole, so that what it holds is set aside: it
+    // begins with the first line HiveText writes and holds no last line
+    // ("it ends in the middle of a line"), or QSettings reads nothing from
+    // what it holds. Empty when it is taken: an older file, one with lines
+    // another program added after the last, one edited by hand.
+    std::string damage;
+    // Taken, but its last line has no end and is not the last line HiveText
+    // writes: it may have been cut.
+    bool lastLineOpen = false;
+};
+
+// `nothingRead`: QSettings found no value in it. Lines may end in "\n",
+// "\r\n" or "\r", as QSettings reads them.
+HiveTextCheck CheckHiveText(const QByteArray& text, bool nothingRead);
 
 }  // namespace win::detail

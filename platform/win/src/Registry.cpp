@@ -39,6 +39,7 @@
 #include <utility>
 
 #include "HiveFiles.h"
+#include "HiveLock.h"
 #include "HiveText.h"
 #include "com/Names.h"
 #include "outfile/Output.h"
@@ -547,16 +548,15 @@ std::string SetAside(HiveFileState& state, const FileId& id, std::string& why) {
     return {};
 }
 
-// The values of the file open at `fd` as QSettings reads them; `formatError`
-// when it finds no INI in them.
-detail::HiveValues Parse(int fd, const QString& name, bool& formatError) {
+// The values of the file open at `fd` as QSettings reads them: all it can,
+// past lines it finds no INI in.
+detail::HiveValues Parse(int fd, const QString& name) {
     static const bool proc = ::access("/proc/self/fd", X_OK) == 0;
     const int at = proc ? Renumbered(::fcntl(fd, F_DUPFD_CLOEXEC, 0)) : -1;
     detail::HiveValues values;
     {
         QSettings parsed(at >= 0 ? QStringLiteral("/proc/self/fd/%1").arg(at) : name,
                          QSettings::IniFormat);
-        formatError = parsed.status() == QSettings::FormatError;
         for (const QString& key : parsed.allKeys()) values.emplace(key, parsed.value(key));
     }
     if (at >= 0) ::close(at);
@@ -572,6 +572,74 @@ QByteArray ReadAll(int fd) {
         text.append(buffer, n);
     }
     return text;
+}
+
+// The values that are settings, the markers of the keys left out.
+size_t SettingsIn(const detail::HiveValues& values) {
+    size_t n = 0;
+    for (const auto& entry : values)
+        if (!entry.first.endsWith('/' + kKeyMarker) && entry.first != kKeyMarker) ++n;
+    return n;
+}
+
+// "1 setting", "57 settings".
+std::string SettingsCount(const detail::HiveValues& values) {
+    const size_t n = SettingsIn(values);
+    return std::to_string(n) + (n == 1 ? " setting" : " settings");
+}
+
+// Keeps the bytes of a file taken whose last line may have been cut beside
+// it, as "<file>.kept" (".kept.1" and on where another is there), and says
+// so: the next write puts a whole file in its place. A copy of the same
+// bytes kept before was said then.
+void KeepAsFound(HiveFileState& state, const QByteArray& text, const detail::HiveValues& values) {
+    std::string kept, why = std::strerror(ENOENT);
+    for (int n = 0; state.folder && n < 1000; ++n) {
+        const std::string name =
+            state.base + ".kept" + (n == 0 ? std::string() : "." + std::to_string(n));
+        const int fd = ::openat(state.folder.Fd(), name.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST) {
+            const int in = ::openat(state.folder.Fd(), name.c_str(),
+                                    O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+            struct stat st {};
+            const bool same = in >= 0 && ::fstat(in, &st) == 0 && S_ISREG(st.st_mode) &&
+                              st.st_size == text.size() && ReadAll(in) == text;
+            if (in >= 0) ::close(in);
+            if (same) return;
+            continue;
+        }
+        if (fd < 0) {
+            why = std::strerror(errno);
+            break;
+        }
+        int error = 0;
+        for (qsizetype at = 0; error == 0 && at < text.size();) {
+            const ssize_t w = ::write(fd, text.constData() + at, size_t(text.size() - at));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0)
+                error = w < 0 ? errno : ENOSPC;
+            else
+                at += w;
+        }
+        if (error == 0 && ::fsync(fd) != 0) error = errno;
+        if (::close(fd) != 0 && error == 0) error = errno;
+        if (error == 0) {
+            kept = state.folderPath + '/' + name;
+        } else {
+            why = std::strerror(error);
+            ::unlinkat(state.folder.Fd(), name.c_str(), 0);
+        }
+        break;
+    }
+    const std::string file = state.name.toStdString();
+    std::string words = "The settings file " + file +
+                        " ends in the middle of a line, which may have been cut. The program "
+                        "goes on with the " +
+                        SettingsCount(values) + " read from it";
+    words += kept.empty() ? "; a copy of the file as it was could not be kept (" + why + ")."
+                          : "; the file as it was is kept as " + kept + ".";
+    TheNotices().waiting.push_back(words);
 }
 
 // Brings the values up to the file as it is now, with the changes not yet
@@ -600,18 +668,25 @@ bool Load(HiveFileState& state, bool locked = false) {
                                                   "could not be read whole: " + state.damage);
         }
         const QByteArray text = ReadAll(fd);
-        bool formatError = false;
-        values = Parse(fd, state.reached, formatError);
+        values = Parse(fd, state.reached);
         ::close(fd);
-        if (const std::string damage = detail::HiveTextDamage(text, formatError); !damage.empty()) {
+        const detail::HiveTextCheck check = detail::CheckHiveText(text, values.empty());
+        if (check.lastLineOpen) KeepAsFound(state, text, values);
+        if (const std::string& damage = check.damage; !damage.empty()) {
             const std::string file = state.name.toStdString();
             std::optional<QLockFile> lock;
-            if (!locked) lock.emplace(Beside(state, state.base + ".lock")).tryLock(10000);
+            if (!locked) {
+                const QString lockName = Beside(state, state.base + ".lock");
+                detail::TakeHiveLock(lock.emplace(lockName),
+                                     QFile::encodeName(lockName).toStdString(), 10000);
+            }
             std::string why;
             const std::string aside = SetAside(state, id, why);
             if (aside.empty() && why.empty()) return Load(state, locked);
-            std::string words =
-                "The settings file " + file + " could not be read whole: " + damage + ".";
+            std::string words = "The settings file " + file + " could not be read whole: " + damage;
+            if (SettingsIn(values) != 0)
+                words += "; " + SettingsCount(values) + " could be read from it";
+            words += ".";
             if (!aside.empty()) {
                 words += " It is kept as " + aside +
                          ", and the program goes on with the default settings.";
@@ -650,9 +725,10 @@ RegResult Flush(HiveFileState& state) {
     if (BeforeWrite()) BeforeWrite()();
     state.held = false;
     const std::string file = state.name.toStdString();
-    QLockFile lock(Beside(state, state.base + ".lock"));
+    const QString lockName = Beside(state, state.base + ".lock");
+    QLockFile lock(lockName);
     bool written = false;
-    if (!lock.tryLock(10000)) {
+    if (!detail::TakeHiveLock(lock, QFile::encodeName(lockName).toStdString(), 10000)) {
         const int error = errno;
         state.failure = file + ": " +
                         (lock.error() == QLockFile::LockFailedError

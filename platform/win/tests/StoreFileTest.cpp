@@ -93,7 +93,7 @@ TEST(StoreFile, TextIsTheIniQSettingsWritesAndReadsBack) {
     more.emplace("Other/list", QStringList{"a", "b"});
     Put(temp / "ours.ini", win::detail::HiveText(more).toStdString());
     EXPECT_EQ(ReadWithQSettings(temp / "ours.ini"), more);
-    EXPECT_EQ(win::detail::HiveTextDamage(win::detail::HiveText(more), false), "");
+    EXPECT_EQ(win::detail::CheckHiveText(win::detail::HiveText(more), false).damage, "");
 }
 
 struct Disk {
@@ -228,6 +228,12 @@ TEST(StoreFile, AStartThatChangesNothingWritesNothingAndABatchWritesOnce) {
     EXPECT_EQ(ReadWithQSettings(file).count("Software/Maker/Product/template/0/ours"), 1u);
 }
 
+std::string Replaced(std::string text, char from, const std::string& to) {
+    std::string out;
+    for (char c : text) out += c == from ? to : std::string(1, c);
+    return out;
+}
+
 TEST(StoreFile, AFileNotWrittenWholeIsSetAsideAndToldOnce) {
     // A whole file of the store's, and one an older program wrote.
     win::detail::HiveValues values{
@@ -238,23 +244,40 @@ TEST(StoreFile, AFileNotWrittenWholeIsSetAsideAndToldOnce) {
     const std::string whole = win::detail::HiveText(values).toStdString();
     const std::string older =
         whole.substr(whole.find('\n') + 1, whole.size() - 6 - whole.find('\n') - 1);
+    const std::string beforeEnd = whole.substr(0, whole.size() - 6);
+    const std::string added = "VB%20and%20VBA%20Program%20Settings\\Zintra\\Application\\Added=1";
+    enum Outcome { Taken, TakenAndKept, SetAside };
     struct Case {
         const char* name;
         std::string bytes;
-        const char* damage;  // empty: read as it is
+        Outcome outcome;
+        const char* damage;  // why it is set aside
     };
     const Case cases[] = {
-        {"cut in the middle of a line", whole.substr(0, whole.size() / 2),
-         "it ends in the middle of a line"},
-        {"an older file cut in the middle of a line", older.substr(0, older.size() - 10),
-         "it ends in the middle of a line"},
+        {"cut in the middle of a line", whole.substr(0, whole.size() / 2), SetAside,
+         "it ends in the middle of a line; 1 setting could be read from it"},
         {"cut at the end of a line", whole.substr(0, whole.rfind('\n', whole.size() - 8) + 1),
-         "its last line is missing"},
-        {"no settings in it", "[Software\nkey=1\n", "it holds no settings in their format"},
-        {"whole", whole, ""},
-        {"lines added after the last",
-         whole + "VB%20and%20VBA%20Program%20Settings\\Zintra\\Application\\Added=1\n", ""},
-        {"an older file, whole", older, ""},
+         SetAside, "its last line is missing; 1 setting could be read from it"},
+        {"cut just before its last line", beforeEnd, SetAside,
+         "its last line is missing; 2 settings could be read from it"},
+        {"cut with its line ends in CR", Replaced(beforeEnd, '\n', "\r"), SetAside,
+         "its last line is missing; 2 settings could be read from it"},
+        {"nothing in it read", "Software Zintra Stored 1\n\x01\x02\n", SetAside,
+         "it holds no settings in their format"},
+        {"whole", whole, Taken, ""},
+        {"no newline after its last line", whole.substr(0, whole.size() - 1), Taken, ""},
+        {"its line ends in CR", Replaced(whole, '\n', "\r"), Taken, ""},
+        {"its line ends in CR LF", Replaced(whole, '\n', "\r\n"), Taken, ""},
+        {"a stray line", beforeEnd + "[Extra\n; end\n", Taken, ""},
+        {"lines added after the last", whole + added + "\n", Taken, ""},
+        {"lines added without a newline", whole + added, TakenAndKept, ""},
+        {"an older file, whole", older, Taken, ""},
+        {"an older file with a stray line", older + "[Extra\n", Taken, ""},
+        {"an older file in CR", Replaced(older, '\n', "\r"), Taken, ""},
+        {"an older file without its last newline", older.substr(0, older.size() - 1), TakenAndKept,
+         ""},
+        {"an older file cut in the middle of a line",
+         older.substr(0, older.find("Other=") + 6 + 180), TakenAndKept, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,30 +285,61 @@ TEST(StoreFile, AFileNotWrittenWholeIsSetAsideAndToldOnce) {
         const std::string file = temp / "config/registry/HKEY_CURRENT_USER.ini";
         std::vector<std::string> told;
         win::TellRegStoreDamage([&](const std::string& words) { told.push_back(words); });
-        // One set aside before stays.
+        // One set aside before stays, and so does a copy of another file kept.
         Put(file + ".damaged", "earlier");
+        Put(file + ".kept", "earlier");
         Put(file, c.bytes);
         const std::string stored = win::GetSetting("Zintra", "Application", "Stored", "none");
-        win::SaveSetting("Zintra", "Application", "Later", "2");
-        if (*c.damage == '\0') {
-            EXPECT_EQ(stored, "1");
-            EXPECT_TRUE(told.empty());
-            EXPECT_FALSE(fs::exists(file + ".damaged.1"));
-        } else {
+        // Where the cut took a line, the rest is read.
+        const bool cutShort = c.bytes.find("Stored") == std::string::npos;
+        if (c.outcome == SetAside) {
             EXPECT_EQ(stored, "none");
             EXPECT_EQ(Bytes(file + ".damaged.1"), c.bytes);
             EXPECT_EQ(told, std::vector<std::string>{
                                 "The settings file " + file + " could not be read whole: " +
                                 c.damage + ". It is kept as " + file +
                                 ".damaged.1, and the program goes on with the default settings."});
+        } else {
+            EXPECT_EQ(stored, cutShort ? "none" : "1");
+            EXPECT_EQ(win::GetSetting("Zintra", "Application", "Other"),
+                      std::string(cutShort ? 180 : 200, 'o'));
+            EXPECT_FALSE(fs::exists(file + ".damaged.1"));
         }
+        if (c.outcome == TakenAndKept) {
+            EXPECT_EQ(Bytes(file + ".kept.1"), c.bytes);
+            const std::string count = cutShort                                     ? "1 setting"
+                                      : c.bytes.find("Added") != std::string::npos ? "3 settings"
+                                                                                   : "2 settings";
+            EXPECT_EQ(told, std::vector<std::string>{
+                                "The settings file " + file +
+                                " ends in the middle of a line, which may have been cut. The "
+                                "program goes on with the " +
+                                count + " read from it; the file as it was is kept as " + file +
+                                ".kept.1."});
+            // A start that finds it again has said it.
+            win::SetSettingsRoot(temp / "elsewhere");
+            win::SetSettingsRoot(temp / "config");
+            EXPECT_EQ(win::GetSetting("Zintra", "Application", "Other").size(),
+                      cutShort ? 180u : 200u);
+            EXPECT_EQ(told.size(), 1u);
+            EXPECT_FALSE(fs::exists(file + ".kept.2"));
+        } else {
+            EXPECT_FALSE(fs::exists(file + ".kept.1"));
+        }
+        if (c.outcome == Taken) {
+            EXPECT_TRUE(told.empty());
+        }
+        win::SaveSetting("Zintra", "Application", "Later", "2");
         EXPECT_EQ(Bytes(file + ".damaged"), "earlier");
-        EXPECT_EQ(win::detail::HiveTextDamage(QByteArray::fromStdString(Bytes(file)), false), "");
+        EXPECT_EQ(Bytes(file + ".kept"), "earlier");
+        EXPECT_EQ(win::detail::CheckHiveText(QByteArray::fromStdString(Bytes(file)), false).damage,
+                  "");
         EXPECT_EQ(win::GetSetting("Zintra", "Application", "Later"), "2");
-        EXPECT_EQ(ReadWithQSettings(file).count(
-                      "Software/VB and VBA Program Settings/Zintra/Application/Later"),
-                  1u)
+        const win::detail::HiveValues now = ReadWithQSettings(file);
+        EXPECT_EQ(now.count("Software/VB and VBA Program Settings/Zintra/Application/Later"), 1u)
             << "written to a new file";
+        EXPECT_EQ(now.count("Software/VB and VBA Program Settings/Zintra/Application/Stored"),
+                  c.outcome == SetAside || cutShort ? 0u : 1u);
         win::TellRegStoreDamage(nullptr);
     }
 }

@@ -67,8 +67,12 @@ std::string RegWriteFailure(Hive hive);
 // Calls `tell` with the words for each file of the store found not written
 // whole (cut short by a crash or a full disk), once for each: those found
 // before at once, later ones once the call that found one has let the store
-// go. Such a file is renamed "<file>.damaged" (".damaged.1" and on where
-// that is taken), and the store goes on as a new one.
+// go. Such a file (one of this release without its last line, or one
+// QSettings reads nothing from) is renamed "<file>.damaged" (".damaged.1"
+// and on where that is taken), and the store goes on as a new one. A file
+// taken whose last line has no end (an earlier release's, or one with lines
+// another program added) is told too, with a copy of it as it was kept as
+// "<file>.kept" (".kept.1" and on), once for the same bytes.
 void TellRegStoreDamage(std::function<void(const std::string& words)> tell);
 
 // Holds the writes of this thread to the store until the batch ends, so

@@ -40,6 +40,15 @@ void read_program_settings();
 // when the key cannot be written.
 bool write_extension_settings(const program_settings& values, bool tell = true);
 
+// The store's own words for a refused call's result, with the settings file
+// and the cause where the store could not write it ("Access is denied.\n
+// /home/ann/.config/zintra/registry/HKEY_CURRENT_USER.ini: No space left on
+// device."), for the boxes that name the call.
+std::string store_result_text(win::RegResult r);
+// Why a write of the store failed: the file and the cause, else the
+// result's text.
+std::string store_failure(win::RegResult r);
+
 // The product key's path below the current user's hive.
 win::RegResult open_product_key(win::RegKey& key, bool create);
 
