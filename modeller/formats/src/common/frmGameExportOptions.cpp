@@ -306,7 +306,7 @@ void frmGameExportOptions::SaveSettings() {
                             rate ? program::StoredNumberText(*rate) : txtFPS->text().toStdString());
     if (kind_ != Kind::MD2) return;
     const std::string typed = txtScaleFactor->text().toStdString();
-    const auto scale = vb::ParseDouble(typed);
+    const auto scale = vb::ParseTypedDouble(typed);
     program::SaveAppSetting("MD2AnimationScaleFactor",
                             scale ? program::StoredNumberText(*scale) : typed);
     const std::pair<QCheckBox*, const char*> switches[] = {
