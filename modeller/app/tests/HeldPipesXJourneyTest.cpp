@@ -238,7 +238,7 @@ TEST_F(HeldPipesXJourney, AHeldPipeWaitsInAWindowThatStopsItAndAProgramsOutputGe
         x.Settled();
         if (w.after.isEmpty()) AnswerNote("held-note");
         if (!w.after.isEmpty()) main = w.after;
-        EXPECT_EQ(Title(), main) << "(screen: " << KeepScreen(x.Shot(), "held-read") << ")";
+        EXPECT_TRUE(Shows(main)) << "(screen: " << KeepScreen(x.Shot(), "held-read") << ")";
         const std::string got = held.Got();
         EXPECT_GT(got.size(), 65536u);
         if (w.after.isEmpty()) {
