@@ -15,6 +15,10 @@
 
 #include <util/modWarn.h>
 
+#include <dao/testing/FaultVfs.h>
+
+#include <cstdlib>
+
 #include <fstream>
 
 namespace documents::testing {
@@ -141,6 +145,69 @@ TEST_F(DropTest, LightsGoToTheScenesAdder) {
     Drop("1032|-8355712|");
     EXPECT_EQ(W().Scene()->colLights().Count(), lights + 1);
     EXPECT_EQ(W().lngMode, 1);
+}
+
+// A light dropped while the working copy's disk fills, at each of its writes
+// in turn: the warning names that disk and says whether the light was added;
+// one that was added stays in the scene and the scene counts as changed.
+TEST_F(DropTest, ALightDroppedOntoAFullDiskIsToldAsItStands) {
+    dao::testing::FaultVfs vfs;
+    OpenNew();  // its working copy under the faults
+    const std::string copy = W().Documents().WorkingCopyFile();
+    Drop("1031|-8355712|");
+    const int writes = vfs.Count(dao::testing::Fault::Write);
+    ASSERT_GT(writes, 1);
+    int added = 0, refused = 0;
+    for (int step = 1; step <= writes + 1; ++step) {
+        SCOPED_TRACE("full from write " + std::to_string(step));
+        const int32_t lights = W().Scene()->colLights().Count();
+        const int undo = W().Undo().Stacks().Undo().Count;
+        W().Documents().SetChanged(false);
+        const size_t shown = prompts->Shown().size();
+        prompts->AnswerMsgBox(win::vbOK);
+        vfs.Arm(dao::testing::Fault::Full, step, true);
+        Drop("1031|-8355712|");
+        const bool fired = vfs.Fired();
+        vfs.Disarm();
+        if (!fired) continue;  // its answer left for the next drop
+        ASSERT_EQ(prompts->Shown().size(), shown + 1);
+        const std::string said = prompts->Shown().back().text;
+        EXPECT_EQ(said.find("left off"), std::string::npos) << said;
+        EXPECT_EQ(prompts->Shown().back().style, win::vbExclamation);
+        if (W().Scene()->colLights().Count() == lights + 1) {
+            ++added;
+            const bool undoable = W().Undo().Stacks().Undo().Count == undo + 1;
+            EXPECT_EQ(said, DropDiskFullText(copy, true, undoable));
+            EXPECT_TRUE(W().Documents().Changed());
+        } else {
+            ++refused;
+            EXPECT_EQ(W().Scene()->colLights().Count(), lights);
+            EXPECT_EQ(said, DropDiskFullText(copy, false, false));
+        }
+    }
+    EXPECT_GT(added, 0);
+    EXPECT_GT(refused, 0);
+}
+
+TEST(DropDiskFullText, NamesTheWorkingCopysDiskAndWhatBecameOfTheDrop) {
+    const char* home = std::getenv("HOME");
+    const std::string copy = std::string(home ? home : "/home/u") + "/.cache/zintra-1/~ZTR1.ZTR";
+    const std::string lead = "Not enough space on disk: the disk of the scene's working copy, " +
+                             copy + (home ? " in your home" : "") +
+                             ", is full. The scene's own folder may have room, but every change "
+                             "is kept in the working copy until the scene is saved. ";
+    EXPECT_EQ(DropDiskFullText(copy, false, false),
+              lead + "Nothing was added: make room on that disk, then drop it again.");
+    EXPECT_EQ(DropDiskFullText(copy, true, true),
+              lead +
+                  "The item was added and is in the scene: make room on that disk, then "
+                  "save the scene.");
+    EXPECT_EQ(DropDiskFullText(copy, true, false),
+              lead +
+                  "The item was added and is in the scene, though it cannot be undone: make "
+                  "room on that disk, then save the scene.");
+    EXPECT_EQ(DropDiskFullText("/srv/copies/a.ZTR", false, false).find("in your home"),
+              std::string::npos);
 }
 
 }  // namespace
