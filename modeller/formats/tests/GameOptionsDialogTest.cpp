@@ -96,6 +96,17 @@ TEST_F(GameOptions, BoxesAreBroughtIntoRangeWhenLeft) {
         md2->txtScaleFactor_LostFocus();
         EXPECT_EQ(md2->txtScaleFactor->text().toStdString(), left) << typed;
     }
+    // Read as OK reads it: either decimal sign, the desktop's grouping.
+    const QLocale was = vb::UserLocale();
+    vb::SetUserLocale(QLocale(QLocale::German, QLocale::Germany));
+    const std::pair<const char*, const char*> german[] = {
+        {"2.5", "2.5"}, {"1,125", "1,125"}, {"1000,125", "1000,125"}, {"1.125", "1000"}};
+    for (const auto& [typed, left] : german) {
+        md2->txtScaleFactor->setText(typed);
+        md2->txtScaleFactor_LostFocus();
+        EXPECT_EQ(md2->txtScaleFactor->text().toStdString(), left) << typed;
+    }
+    vb::SetUserLocale(was);
 }
 
 TEST_F(GameOptions, OkTestsTheOrderOfTheStartsAndStoresTheList) {
