@@ -210,8 +210,9 @@ TEST_F(FullDiskJourney, ALightDroppedOnANearlyFullHomeIsToldAsItStands) {
     Drop(w, drop);
     ASSERT_EQ(w.Scene()->colLights().Count(), lights + 1);
     const win::testing::Prompt said = prompts->Shown().back();
-    EXPECT_TRUE(said.text == documents::DropDiskFullText(copy, true, true) ||
-                said.text == documents::DropDiskFullText(copy, true, false))
+    EXPECT_TRUE(said.text == documents::DropDiskFullText(copy, documents::DropLeft::Item) ||
+                said.text ==
+                    documents::DropDiskFullText(copy, documents::DropLeft::ItemWithoutUndo))
         << said.text;
     EXPECT_NE(said.text.find(copy + " in your home"), std::string::npos) << said.text;
     EXPECT_EQ(said.text.find("left off"), std::string::npos) << said.text;
@@ -222,7 +223,10 @@ TEST_F(FullDiskJourney, ALightDroppedOnANearlyFullHomeIsToldAsItStands) {
     prompts->AnswerMsgBox(win::vbOK);
     Drop(w, drop);
     EXPECT_EQ(w.Scene()->colLights().Count(), lights + 1);
-    EXPECT_EQ(prompts->Shown().back().text, documents::DropDiskFullText(copy, false, false));
+    const std::string refused = prompts->Shown().back().text;
+    EXPECT_TRUE(refused == documents::DropDiskFullText(copy, documents::DropLeft::Nothing) ||
+                refused == documents::DropDiskFullText(copy, documents::DropLeft::EmptyGroup))
+        << refused;
 
     home.Empty();
     frmMain& again = ReopenedAlike(w, "lit.ztr");

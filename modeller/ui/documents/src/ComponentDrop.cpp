@@ -201,7 +201,7 @@ bool IsDiskFull(const com::Error& e) {
 
 }  // namespace
 
-std::string DropDiskFullText(const std::string& workingCopy, bool added, bool undoable) {
+std::string DropDiskFullText(const std::string& workingCopy, DropLeft left) {
     // The working copy lies in the home's cache: a user who sees room in the
     // scene's folder is looking at another disk.
     const char* home = std::getenv("HOME");
@@ -210,9 +210,19 @@ std::string DropDiskFullText(const std::string& workingCopy, bool added, bool un
                        com::DisplayPath(workingCopy) + (inHome ? " in your home" : "") +
                        ", is full. The scene's own folder may have room, but every change is "
                        "kept in the working copy until the scene is saved. ";
-    if (!added) return text + "Nothing was added: make room on that disk, then drop it again.";
+    switch (left) {
+        case DropLeft::Nothing:
+            return text + "Nothing was added: make room on that disk, then drop it again.";
+        case DropLeft::EmptyGroup:
+            return text +
+                   "The item could not be added; only the empty group made for it stands in the "
+                   "scene: make room on that disk, then delete that group and drop it again.";
+        case DropLeft::Item:
+        case DropLeft::ItemWithoutUndo:
+            break;
+    }
     return text + "The item was added and is in the scene" +
-           (undoable ? "" : ", though it cannot be undone") +
+           (left == DropLeft::ItemWithoutUndo ? ", though it cannot be undone" : "") +
            ": make room on that disk, then save the scene.";
 }
 
@@ -248,6 +258,7 @@ void AddDroppedComponent(DocumentWindow& w, QObject* source, com::Ref<Group> tar
         dragged ? source->property("Tag").toString().toStdString() : std::string();
     com::Ref<Mesh> generated;
     std::optional<com::Error> full;  // the disk that filled during the drop
+    const int32_t groups = scene.colFrames().Count();
     try {
         if (tag.size() >= 4) {
             modProgress::StartProgress("DragDrop", 1, false);
@@ -327,9 +338,13 @@ void AddDroppedComponent(DocumentWindow& w, QObject* source, com::Ref<Group> tar
         }
     }
     w.ApplyDisplayMode(&scene, true);
-    if (full)
-        win::MsgBox(DropDiskFullText(w.Documents().WorkingCopyFile(), added, undoable),
-                    win::vbExclamation);
+    if (!full) return;
+    DropLeft left = undoable ? DropLeft::Item : DropLeft::ItemWithoutUndo;
+    if (!added) {
+        left = scene.colFrames().Count() > groups ? DropLeft::EmptyGroup : DropLeft::Nothing;
+        if (left == DropLeft::EmptyGroup) w.Documents().SetChanged(true);
+    }
+    win::MsgBox(DropDiskFullText(w.Documents().WorkingCopyFile(), left), win::vbExclamation);
 }
 
 }  // namespace documents

@@ -20,6 +20,7 @@
 #include <cstdlib>
 
 #include <fstream>
+#include <set>
 
 namespace documents::testing {
 namespace {
@@ -148,8 +149,8 @@ TEST_F(DropTest, LightsGoToTheScenesAdder) {
 }
 
 // A light dropped while the working copy's disk fills, at each of its writes
-// in turn: the warning names that disk and says whether the light was added;
-// one that was added stays in the scene and the scene counts as changed.
+// in turn: the warning names that disk and says what the drop left; a light
+// or a group that was added stays in the scene, which counts as changed.
 TEST_F(DropTest, ALightDroppedOntoAFullDiskIsToldAsItStands) {
     dao::testing::FaultVfs vfs;
     OpenNew();  // its working copy under the faults
@@ -157,10 +158,11 @@ TEST_F(DropTest, ALightDroppedOntoAFullDiskIsToldAsItStands) {
     Drop("1031|-8355712|");
     const int writes = vfs.Count(dao::testing::Fault::Write);
     ASSERT_GT(writes, 1);
-    int added = 0, refused = 0;
+    std::set<DropLeft> seen;
     for (int step = 1; step <= writes + 1; ++step) {
         SCOPED_TRACE("full from write " + std::to_string(step));
         const int32_t lights = W().Scene()->colLights().Count();
+        const int32_t groups = Groups();
         const int undo = W().Undo().Stacks().Undo().Count;
         W().Documents().SetChanged(false);
         const size_t shown = prompts->Shown().size();
@@ -171,43 +173,47 @@ TEST_F(DropTest, ALightDroppedOntoAFullDiskIsToldAsItStands) {
         vfs.Disarm();
         if (!fired) continue;  // its answer left for the next drop
         ASSERT_EQ(prompts->Shown().size(), shown + 1);
-        const std::string said = prompts->Shown().back().text;
-        EXPECT_EQ(said.find("left off"), std::string::npos) << said;
         EXPECT_EQ(prompts->Shown().back().style, win::vbExclamation);
-        if (W().Scene()->colLights().Count() == lights + 1) {
-            ++added;
-            const bool undoable = W().Undo().Stacks().Undo().Count == undo + 1;
-            EXPECT_EQ(said, DropDiskFullText(copy, true, undoable));
-            EXPECT_TRUE(W().Documents().Changed());
-        } else {
-            ++refused;
-            EXPECT_EQ(W().Scene()->colLights().Count(), lights);
-            EXPECT_EQ(said, DropDiskFullText(copy, false, false));
-        }
+        DropLeft left = DropLeft::Nothing;
+        if (W().Scene()->colLights().Count() == lights + 1)
+            left = W().Undo().Stacks().Undo().Count == undo + 1 ? DropLeft::Item
+                                                                : DropLeft::ItemWithoutUndo;
+        else if (Groups() == groups + 1)
+            left = DropLeft::EmptyGroup;
+        else
+            EXPECT_EQ(Groups(), groups);
+        seen.insert(left);
+        EXPECT_EQ(prompts->Shown().back().text, DropDiskFullText(copy, left));
+        EXPECT_EQ(W().Documents().Changed(), left != DropLeft::Nothing);
     }
-    EXPECT_GT(added, 0);
-    EXPECT_GT(refused, 0);
+    EXPECT_TRUE(seen.count(DropLeft::Item) || seen.count(DropLeft::ItemWithoutUndo));
+    EXPECT_TRUE(seen.count(DropLeft::Nothing) || seen.count(DropLeft::EmptyGroup));
 }
 
-TEST(DropDiskFullText, NamesTheWorkingCopysDiskAndWhatBecameOfTheDrop) {
+TEST(DropDiskFullText, NamesTheWorkingCopysDiskAndWhatTheDropLeft) {
     const char* home = std::getenv("HOME");
     const std::string copy = std::string(home ? home : "/home/u") + "/.cache/zintra-1/~ZTR1.ZTR";
     const std::string lead = "Not enough space on disk: the disk of the scene's working copy, " +
                              copy + (home ? " in your home" : "") +
                              ", is full. The scene's own folder may have room, but every change "
                              "is kept in the working copy until the scene is saved. ";
-    EXPECT_EQ(DropDiskFullText(copy, false, false),
-              lead + "Nothing was added: make room on that disk, then drop it again.");
-    EXPECT_EQ(DropDiskFullText(copy, true, true),
-              lead +
-                  "The item was added and is in the scene: make room on that disk, then "
-                  "save the scene.");
-    EXPECT_EQ(DropDiskFullText(copy, true, false),
-              lead +
-                  "The item was added and is in the scene, though it cannot be undone: make "
-                  "room on that disk, then save the scene.");
-    EXPECT_EQ(DropDiskFullText("/srv/copies/a.ZTR", false, false).find("in your home"),
+    const std::pair<DropLeft, std::string> cases[] = {
+        {DropLeft::Nothing, "Nothing was added: make room on that disk, then drop it again."},
+        {DropLeft::EmptyGroup,
+         "The item could not be added; only the empty group made for it stands in the scene: "
+         "make room on that disk, then delete that group and drop it again."},
+        {DropLeft::Item,
+         "The item was added and is in the scene: make room on that disk, then save the scene."},
+        {DropLeft::ItemWithoutUndo,
+         "The item was added and is in the scene, though it cannot be undone: make room on "
+         "that disk, then save the scene."},
+    };
+    for (const auto& [left, words] : cases) EXPECT_EQ(DropDiskFullText(copy, left), lead + words);
+    EXPECT_EQ(DropDiskFullText("/srv/copies/a.ZTR", DropLeft::Nothing).find("in your home"),
               std::string::npos);
+    // Whatever the drop left, never that it was left off.
+    for (const auto& [left, words] : cases)
+        EXPECT_EQ(DropDiskFullText(copy, left).find("left off"), std::string::npos);
 }
 
 }  // namespace
