@@ -6,6 +6,7 @@
 #include "JourneyHarness.h"
 #include "SmallDisk.h"
 
+#include <documents/ComponentDrop.h>
 #include <program/WriteFailure.h>
 
 #include <unistd.h>
@@ -144,6 +145,94 @@ TEST_F(FullDiskJourney, EveryExportOntoAFullDiskNamesTheFileAndTheFullDisk) {
     }
     if (w.Documents().Changed()) prompts->AnswerMsgBox(win::vbNo);
     Close();
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// The exports that go through a temporary OBJ, into a folder with room while
+// the home, which holds the temporary folder, is full: the words name the
+// user's file and the full temporary folder, never the temporary OBJ.
+TEST_F(FullDiskJourney, ConvertedExportsOnAFullHomeNameTheFileAndTheTemporaryFolder) {
+    const std::string model = kModels + "X/test_cube_text.x";
+    REQUIRE_OUTSIDE(win::FileExists(model), model);
+    const SmallDisk home(dir.file("home"), "8m");
+    ASSERT_TRUE(home.mounted);
+    setenv("XDG_DATA_HOME", (home.path + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home.path + "/cache").c_str(), 1);
+    frmMain& w = Start(model);
+    const std::string temp = win::TempFolder();
+    ASSERT_EQ(temp.rfind(home.path + "/", 0), 0u) << temp;
+    const auto own = win::ListFiles(temp, "~ZTR*");  // the program's own files
+    ASSERT_TRUE(home.Fill());
+    const std::pair<const char*, const char*> exports[] = {
+        {"mnuFileExportRenderWare", "rwx"},
+        {"mnuFileExportTruespace", "cob"},
+        {"mnuFileExportVRML", "wrl"},
+    };
+    for (const auto& [item, extension] : exports) {
+        const std::string target = dir.file(std::string("scene.") + extension);
+        SCOPED_TRACE(target);
+        prompts->AnswerSave(target).AnswerMsgBox(win::vbOK);
+        Trigger(w.findChild<QAction*>(item));
+        const std::string said = prompts->Shown().back().text;
+        EXPECT_EQ(said, std::string(program::kExportFailed) + " The file " + target +
+                            " could not be written: the folder for temporary files, " + temp +
+                            ", where the export is put together first, is full");
+        EXPECT_EQ(said.find("~ZTR"), std::string::npos) << said;
+        EXPECT_FALSE(fs::exists(target));
+    }
+    EXPECT_EQ(win::ListFiles(temp, "~ZTR*"), own);
+    home.Empty();
+    if (w.Documents().Changed()) prompts->AnswerMsgBox(win::vbNo);
+    Close();
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// A light dropped with the home nearly full (50 KB left, as a user meets
+// it): the light comes in, the warning names the disk of the working copy in
+// the home and says the light stays, never that the drop was left off; once
+// the home has room the save keeps the light. With the home full to the last
+// page the drop adds nothing and says so.
+TEST_F(FullDiskJourney, ALightDroppedOnANearlyFullHomeIsToldAsItStands) {
+    const SmallDisk home(dir.file("home"), "8m");
+    ASSERT_TRUE(home.mounted);
+    const std::string was = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", home.path.c_str(), 1);
+    setenv("XDG_DATA_HOME", (home.path + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home.path + "/cache").c_str(), 1);
+    frmMain& w = Start("");
+    const std::string copy = w.Documents().WorkingCopyFile();
+    const int32_t lights = w.Scene()->colLights().Count();
+    const PaletteDrop drop = ComponentsDropOf(w, "1031|-8355712|");
+    ASSERT_TRUE(drop.picture);
+
+    win::testing::LeaveFree(home.path, 50 * 1024);
+    prompts->AnswerMsgBox(win::vbOK);
+    Drop(w, drop);
+    ASSERT_EQ(w.Scene()->colLights().Count(), lights + 1);
+    const win::testing::Prompt said = prompts->Shown().back();
+    EXPECT_TRUE(said.text == documents::DropDiskFullText(copy, documents::DropLeft::Item) ||
+                said.text ==
+                    documents::DropDiskFullText(copy, documents::DropLeft::ItemWithoutUndo))
+        << said.text;
+    EXPECT_NE(said.text.find(copy + " in your home"), std::string::npos) << said.text;
+    EXPECT_EQ(said.text.find("left off"), std::string::npos) << said.text;
+    EXPECT_EQ(said.style, win::vbExclamation);
+    EXPECT_TRUE(w.Documents().Changed());
+
+    ASSERT_TRUE(home.Fill());
+    prompts->AnswerMsgBox(win::vbOK);
+    Drop(w, drop);
+    EXPECT_EQ(w.Scene()->colLights().Count(), lights + 1);
+    const std::string refused = prompts->Shown().back().text;
+    EXPECT_TRUE(refused == documents::DropDiskFullText(copy, documents::DropLeft::Nothing) ||
+                refused == documents::DropDiskFullText(copy, documents::DropLeft::EmptyGroup))
+        << refused;
+
+    home.Empty();
+    frmMain& again = ReopenedAlike(w, "lit.ztr");
+    EXPECT_EQ(again.Scene()->colLights().Count(), lights + 1);
+    Close();
+    setenv("HOME", was.c_str(), 1);
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

@@ -4,7 +4,8 @@
 // takes no command; Cancel there ends the write with a box and the scene as
 // it was, and once the reader reads the write completes. An OBJ export to the
 // program's own output (/dev/stdout, as "zintra | cat > file" gives it)
-// delivers the OBJ and puts nothing beside it.
+// delivers the OBJ and puts nothing beside it; each OBJ on a pipe is told to
+// have gone without its material file, in one box.
 #include "KeptScreen.h"
 #include "ReturningUser.h"
 #include "WindowSteps.h"
@@ -104,6 +105,11 @@ protected:
     QString Title() { return x.Tool({"getactivewindow", "getwindowname"}).trimmed(); }
     bool Shows(const QString& title, double seconds = 60) {
         return WaitFor([&] { return Title() == title; }, seconds);
+    }
+    // The note that an OBJ went to a pipe without its material file, closed.
+    void AnswerNote(const char* shot) {
+        ASSERT_TRUE(Shows("Zintra")) << "no note (screen: " << KeepScreen(x.Shot(), shot) << ")";
+        x.Keys({"Return"});
     }
     // The program with its standard output a pipe into a file, as a shell's
     // "| cat > file" makes it.
@@ -230,8 +236,9 @@ TEST_F(HeldPipesXJourney, AHeldPipeWaitsInAWindowThatStopsItAndAProgramsOutputGe
         EXPECT_TRUE(WaitFor([&] { return Title() != "Waiting"; }, 60))
             << "(screen: " << KeepScreen(x.Shot(), "held-read") << ")";
         x.Settled();
+        if (w.after.isEmpty()) AnswerNote("held-note");
         if (!w.after.isEmpty()) main = w.after;
-        EXPECT_EQ(Title(), main) << "(screen: " << KeepScreen(x.Shot(), "held-read") << ")";
+        EXPECT_TRUE(Shows(main)) << "(screen: " << KeepScreen(x.Shot(), "held-read") << ")";
         const std::string got = held.Got();
         EXPECT_GT(got.size(), 65536u);
         if (w.after.isEmpty()) {
@@ -249,6 +256,7 @@ TEST_F(HeldPipesXJourney, AHeldPipeWaitsInAWindowThatStopsItAndAProgramsOutputGe
         << "no dialog (screen: " << KeepScreen(x.Shot(), "held-stdout") << ")";
     ASSERT_TRUE(NameOver(work + "/stdout.obj"))
         << "the dialog stayed (screen: " << KeepScreen(x.Shot(), "held-stdout") << ")";
+    AnswerNote("held-stdout-note");
     EXPECT_TRUE(WaitFor([&] { return Title() == main && x.Settled(); }, 60))
         << "(screen: " << KeepScreen(x.Shot(), "held-stdout") << ")";
     EXPECT_FALSE(fs::exists("/dev/stdout.mtl"));

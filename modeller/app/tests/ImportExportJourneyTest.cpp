@@ -8,8 +8,11 @@
 #include <dao/testing/FaultVfs.h>
 #include <documents/ModelFormats.h>
 #include <documents/ReaderMemory.h>
+#include <formats/MD2File.h>
 #include <rm/Math.h>
+#include <util/VbNumber.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -471,6 +474,20 @@ protected:
         Trigger(w.findChild<QAction*>("mnuFileImportWavefront"));
         return ObjectKeys(w).size() == 19u;
     }
+    // The key of an object whose faces all use one texture; "" when none.
+    static std::string TexturedObject(frmMain& w) {
+        for (const std::string& key : ObjectKeys(w)) {
+            auto mesh = w.Scene()->colMeshBuilders().Item(key.substr(1))->rmmbMeshBuilder;
+            std::set<int32_t> codes;
+            for (int32_t f = 0; f < mesh->GetFaceCount(); ++f) {
+                com::Ref<ZintraSG::ZintraFace2> face;
+                mesh->GetFace(f, face);
+                codes.insert(face->GetTexture() ? face->GetTexture()->GetAppData() : -1);
+            }
+            if (codes.size() == 1 && *codes.begin() >= 0) return key;
+        }
+        return {};
+    }
 };
 
 // File > Export > Wavefront and 3D Studio of a textured model: the files
@@ -543,21 +560,7 @@ TEST_F(SpiderJourney, ExportWavefrontAnd3DStudioSurviveSaveAndReopen) {
 TEST_F(SpiderJourney, ExportSelectionToNofAndMd2AndImportThemBack) {
     frmMain& w = Start("");
     ASSERT_TRUE(ImportSpider(w));
-    // An object whose faces all use one texture.
-    std::string textured;
-    for (const std::string& key : ObjectKeys(w)) {
-        auto mesh = w.Scene()->colMeshBuilders().Item(key.substr(1))->rmmbMeshBuilder;
-        std::set<int32_t> codes;
-        for (int32_t f = 0; f < mesh->GetFaceCount(); ++f) {
-            com::Ref<ZintraSG::ZintraFace2> face;
-            mesh->GetFace(f, face);
-            codes.insert(face->GetTexture() ? face->GetTexture()->GetAppData() : -1);
-        }
-        if (codes.size() == 1 && *codes.begin() >= 0) {
-            textured = key;
-            break;
-        }
-    }
+    const std::string textured = TexturedObject(w);
     ASSERT_FALSE(textured.empty());
     ClickNode(w, textured);
     ASSERT_TRUE(w.ActiveMeshBuilder());
@@ -596,6 +599,78 @@ TEST_F(SpiderJourney, ExportSelectionToNofAndMd2AndImportThemBack) {
     ExpectTreeTrue(w, "game models imported");
 
     ReopenedAlike(w, "game.ztr");
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// Export Selection > MD2 on a German desktop with the scale typed "1,125" in
+// its options dialog: the model is written at 1.125 times its size at scale
+// 1, never a thousand times that, and the dialog opens with "1,125" again,
+// at the next start too.
+TEST_F(SpiderJourney, AnMd2ScaleTypedOnAGermanDesktopIsTheScaleUsed) {
+    const QLocale was = vb::UserLocale();
+    vb::SetUserLocale(QLocale(QLocale::German, QLocale::Germany));
+    // The options dialog as the user leaves it: the scale typed (none:
+    // Cancel); what it showed on opening.
+    const auto exportMd2 = [&](frmMain& w, const char* scale, const std::string& file) {
+        QString shown;
+        win::SetModalRunner([&](QDialog& d) {
+            auto* box = d.findChild<QLineEdit*>("txtScaleFactor");
+            auto* animation = d.findChild<QCheckBox*>("chkExportAnimationInformation");
+            if (!box || !animation) return int(QDialog::Rejected);
+            shown = box->text();
+            if (!scale) {
+                d.reject();
+                return d.result();
+            }
+            animation->setChecked(false);
+            box->setFocus();
+            box->clear();
+            QTest::keyClicks(box, scale);
+            d.findChild<QPushButton*>("cmdOK")->click();
+            return d.result();
+        });
+        const std::string textured = TexturedObject(w);
+        EXPECT_FALSE(textured.empty());
+        ClickNode(w, textured);
+        prompts->AnswerSave(file);
+        if (scale) prompts->AnswerMsgBox(win::vbOK);
+        w.plexeView[0]->MenuCommand("mnuExportMD2");
+        Settle();
+        win::SetModalRunner({});
+        return shown.toStdString();
+    };
+    const auto frameScale = [](const std::string& file) {
+        std::string bytes;
+        EXPECT_TRUE(win::ReadFile(file, bytes)) << file;
+        const auto model = formats::ReadMD2(bytes, "journey");
+        EXPECT_FALSE(model.frames.empty());
+        return model.frames.empty()
+                   ? std::array<float, 3>{}
+                   : std::array<float, 3>{model.frames[0].scale[0], model.frames[0].scale[1],
+                                          model.frames[0].scale[2]};
+    };
+
+    frmMain& w = Start("");
+    ASSERT_TRUE(ImportSpider(w));
+    const std::string one = dir.file("one.md2"), scaled = dir.file("scaled.md2");
+    exportMd2(w, "1", one);
+    EXPECT_EQ(exportMd2(w, "1,125", scaled), "1");
+    const auto a = frameScale(one), b = frameScale(scaled);
+    for (int axis = 0; axis < 3; ++axis) {
+        ASSERT_GT(a[size_t(axis)], 0.0f) << axis;
+        EXPECT_NEAR(b[size_t(axis)] / a[size_t(axis)], 1.125, 1e-3) << axis;
+    }
+    EXPECT_EQ(exportMd2(w, nullptr, dir.file("cancelled.md2")), "1,125");
+    EXPECT_FALSE(win::FileExists(dir.file("cancelled.md2")));
+    prompts->AnswerMsgBox(win::vbNo);  // not saved on closing
+    Close();
+
+    frmMain& again = Start("");
+    ASSERT_TRUE(ImportSpider(again));
+    EXPECT_EQ(exportMd2(again, nullptr, dir.file("cancelled.md2")), "1,125");
+    prompts->AnswerMsgBox(win::vbNo);
+    Close();
+    vb::SetUserLocale(was);
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

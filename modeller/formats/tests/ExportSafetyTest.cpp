@@ -19,6 +19,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
 
 namespace formats::testing {
 namespace {
@@ -187,14 +189,26 @@ TEST_F(ExportSafety, SideFilesGoBesideTheFileALinkLeadsTo) {
 }
 
 // An OBJ export to a pipe or a device, as the File menu's runs it (the OBJ,
-// then the pictures): nothing goes beside it, and the OBJ names no material
-// file. A FIFO read whole and the program's own output as /dev/stdout (as
-// "| wc -c" has it) get the OBJ. A material file that cannot be made is
-// named itself, and the old OBJ stays.
+// then the pictures): nothing goes beside it, the OBJ names no material
+// file, and the user is told so once. A FIFO read whole and the program's
+// own output as /dev/stdout (as "| wc -c" has it) get the OBJ. A material
+// file that cannot be made is named itself, and the old OBJ stays.
 TEST_F(ExportSafety, APipeOrADeviceGetsNoSideFiles) {
     auto mesh = AddTriangle("Painted", {0, 0, 0});
     FaceOf(*mesh, 0)->SetTexture(Bricks());
+    std::map<std::string, std::vector<std::string>> notes;
     const auto write = [&](const std::string& name, std::string& said) {
+        // A pipe or a device is told of once.
+        if (std::filesystem::exists(name) && !std::filesystem::is_regular_file(name))
+            prompts->AnswerMsgBox(win::vbOK);
+        const size_t before = prompts->Shown().size();
+        struct Notes {
+            std::function<void()> take;
+            ~Notes() { take(); }
+        } taken{[&] {
+            for (size_t i = before; i < prompts->Shown().size(); ++i)
+                notes[name].push_back(prompts->Shown()[i].text);
+        }};
         try {
             modExportOBJ::ExportScene(name, *scene, &tree, true, true);
             scene::CopyTexturesBeside(*scene, name);
@@ -213,6 +227,10 @@ TEST_F(ExportSafety, APipeOrADeviceGetsNoSideFiles) {
             EXPECT_NE(o.run.bytes.find("\r\nf "), std::string::npos) << o.run.bytes.substr(0, 200);
         }
     }
+    ASSERT_FALSE(notes.empty());
+    for (const auto& [name, said] : notes)
+        EXPECT_EQ(said, std::vector<std::string>{modExportOBJ::PipeNoteText(name)}) << name;
+    EXPECT_NE(modExportOBJ::PipeNoteText(fifo).find("mtllib"), std::string::npos);
     // Beside the FIFO the old pair alone; nothing of the export's in /dev.
     EXPECT_EQ(Read(obj), "old obj\r\n");
     size_t files = 0;
@@ -230,6 +248,11 @@ TEST_F(ExportSafety, APipeOrADeviceGetsNoSideFiles) {
     EXPECT_FALSE(write(obj, said));
     EXPECT_EQ(said, "The file " + mtl + " could not be written: " + std::strerror(EISDIR));
     EXPECT_EQ(Read(obj), "old obj\r\n");
+    // A file on disk gets its material file and no note.
+    std::filesystem::remove(mtl);
+    EXPECT_TRUE(write(obj, said)) << said;
+    EXPECT_EQ(notes[obj], std::vector<std::string>());
+    EXPECT_NE(Read(obj).find("mtllib scene.mtl"), std::string::npos);
 }
 
 // Every kind of name each single-file export is given: a pipe gets the file,

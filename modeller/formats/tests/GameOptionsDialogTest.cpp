@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <tuple>
 
 namespace formats::testing {
 namespace {
@@ -95,6 +96,17 @@ TEST_F(GameOptions, BoxesAreBroughtIntoRangeWhenLeft) {
         md2->txtScaleFactor_LostFocus();
         EXPECT_EQ(md2->txtScaleFactor->text().toStdString(), left) << typed;
     }
+    // Read as OK reads it: either decimal sign, the desktop's grouping.
+    const QLocale was = vb::UserLocale();
+    vb::SetUserLocale(QLocale(QLocale::German, QLocale::Germany));
+    const std::pair<const char*, const char*> german[] = {
+        {"2.5", "2.5"}, {"1,125", "1,125"}, {"1000,125", "1000,125"}, {"1.125", "1000"}};
+    for (const auto& [typed, left] : german) {
+        md2->txtScaleFactor->setText(typed);
+        md2->txtScaleFactor_LostFocus();
+        EXPECT_EQ(md2->txtScaleFactor->text().toStdString(), left) << typed;
+    }
+    vb::SetUserLocale(was);
 }
 
 TEST_F(GameOptions, OkTestsTheOrderOfTheStartsAndStoresTheList) {
@@ -157,47 +169,79 @@ TEST_F(GameOptions, TheStoredListAndSettingsOpenAgain) {
     EXPECT_EQ(Open(Kind::NOF)->txtName[1]->text(), "");
 }
 
-// The rate and the scale as the boxes read them, stored in the form the
-// export reads under any locale; the dialog opens with them in the user's.
+// The rate and the scale as the boxes read them, stored in a form that the
+// export and the dialog read as the same number under any locale; the dialog
+// opens with them in the user's form.
 TEST_F(GameOptions, BoxesStoreTheNumberTheyReadForTheExport) {
-    const QLocale english(QLocale::English, QLocale::UnitedStates),
-        german(QLocale::German, QLocale::Germany);
+    const QLocale german(QLocale::German, QLocale::Germany),
+        spanish(QLocale::Spanish, QLocale::Spain), italian(QLocale::Italian, QLocale::Italy),
+        french(QLocale::French, QLocale::France), english(QLocale::English, QLocale::UnitedStates),
+        c = QLocale::c();
+    const QLocale* const all[] = {&german, &spanish, &italian, &french, &english, &c};
     const struct {
         const QLocale& locale;
+        Kind kind;
         const char *rate, *scale;
         const char *storedRate, *storedScale;
         double value;
         const char* reopened;
     } cases[] = {
-        {german, "30", "1.000", "30", "1000", 1000, "1000"},
-        {english, "30", "1,000", "30", "1000", 1000, "1000"},
-        {german, "12", "2,5", "12", "2.5", 2.5, "2,5"},
-        {english, "012", "0.5", "12", "0.5", 0.5, "0.5"},
+        {german, Kind::MD2, "30", "1,125", "30", "1.1250", 1.125, "1,125"},
+        {german, Kind::MD2, "30", "12,375", "30", "12.3750", 12.375, "12,375"},
+        {german, Kind::MD2, "30", "1000,125", "30", "1000.1250", 1000.125, "1000,125"},
+        {german, Kind::MD2, "30", "1.000", "30", "1000", 1000, "1000"},
+        {german, Kind::MD2, "12", "2,5", "12", "2.5", 2.5, "2,5"},
+        {spanish, Kind::MD2, "30", "1,125", "30", "1.1250", 1.125, "1,125"},
+        {spanish, Kind::MD2, "30", "1000,125", "30", "1000.1250", 1000.125, "1000,125"},
+        {italian, Kind::MD2, "30", "12,375", "30", "12.3750", 12.375, "12,375"},
+        {french, Kind::MD2, "30", "1,125", "30", "1.1250", 1.125, "1,125"},
+        {english, Kind::MD2, "30", "1.125", "30", "1.1250", 1.125, "1.125"},
+        {english, Kind::MD2, "30", "1,000", "30", "1000", 1000, "1000"},
+        {english, Kind::MD2, "012", "0.5", "12", "0.5", 0.5, "0.5"},
+        {c, Kind::MD2, "30", "1000.125", "30", "1000.1250", 1000.125, "1000.125"},
+        {german, Kind::NOF, "24", nullptr, "24", nullptr, 0, nullptr},
+        {english, Kind::NOF, "024", nullptr, "24", nullptr, 0, nullptr},
     };
     const QLocale was = vb::UserLocale();
     for (const auto& k : cases) {
-        SCOPED_TRACE(k.locale.name().toStdString() + " " + k.scale);
+        const std::string p = k.kind == Kind::MD2 ? "MD2" : "NOF";
+        SCOPED_TRACE(k.locale.name().toStdString() + " " + p + " " + (k.scale ? k.scale : ""));
         vb::SetUserLocale(k.locale);
-        auto d = Open(Kind::MD2);
+        auto d = Open(k.kind);
         d->txtFPS->setText(k.rate);
-        d->txtScaleFactor->setText(k.scale);
+        if (k.scale) d->txtScaleFactor->setText(k.scale);
         d->cmdOK_Click();
-        EXPECT_EQ(program::GetAppSetting("MD2AnimationFPS"), k.storedRate);
-        EXPECT_EQ(program::GetAppSetting("MD2AnimationScaleFactor"), k.storedScale);
-        for (const QLocale& other : {english, german, QLocale::c()}) {
-            vb::SetUserLocale(other);
-            EXPECT_EQ(program::GetAppBoxNumber("MD2AnimationScaleFactor", 10), k.value);
+        EXPECT_EQ(program::GetAppSetting(p + "AnimationFPS"), k.storedRate);
+        if (k.scale) EXPECT_EQ(program::GetAppSetting("MD2AnimationScaleFactor"), k.storedScale);
+        // As the export reads them, on whichever desktop it runs.
+        for (const QLocale* other : all) {
+            vb::SetUserLocale(*other);
+            EXPECT_EQ(program::GetAppBoxLong(p + "AnimationFPS", 15),
+                      vb::ParseLong(k.storedRate, QLocale::c()))
+                << other->name().toStdString();
+            if (k.scale)
+                EXPECT_EQ(program::GetAppBoxNumber("MD2AnimationScaleFactor", 10), k.value)
+                    << other->name().toStdString();
         }
         vb::SetUserLocale(k.locale);
-        auto again = Open(Kind::MD2);
-        EXPECT_EQ(again->txtScaleFactor->text().toStdString(), k.reopened);
+        auto again = Open(k.kind);
         EXPECT_EQ(again->txtFPS->text().toStdString(), k.storedRate);
+        if (k.scale) EXPECT_EQ(again->txtScaleFactor->text().toStdString(), k.reopened);
     }
-    // A scale earlier releases stored as typed reads as its box read it.
-    vb::SetUserLocale(german);
-    program::SaveAppSetting("MD2AnimationScaleFactor", "1.000");
-    EXPECT_EQ(program::GetAppBoxNumber("MD2AnimationScaleFactor", 10), 1000);
-    EXPECT_EQ(Open(Kind::MD2)->txtScaleFactor->text().toStdString(), "1000");
+    // Scales earlier releases stored as typed read as their box read them.
+    const std::tuple<const QLocale&, const char*, double, const char*> earlier[] = {
+        {german, "1.000", 1000, "1000"},
+        {german, "1,125", 1.125, "1,125"},
+        {english, "1,125", 1125, "1125"},
+        {english, "2.5", 2.5, "2.5"},
+    };
+    for (const auto& [locale, stored, value, shown] : earlier) {
+        SCOPED_TRACE(locale.name().toStdString() + " " + stored);
+        vb::SetUserLocale(locale);
+        program::SaveAppSetting("MD2AnimationScaleFactor", stored);
+        EXPECT_EQ(program::GetAppBoxNumber("MD2AnimationScaleFactor", 10), value);
+        EXPECT_EQ(Open(Kind::MD2)->txtScaleFactor->text().toStdString(), shown);
+    }
     vb::SetUserLocale(was);
 }
 

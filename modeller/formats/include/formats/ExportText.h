@@ -64,8 +64,9 @@ struct SideFiles {
 };
 // As above, for `text` at `path` with side files beside the file written:
 // `sides` is handed the path it is written at (where a link leads). A pipe or
-// a device has nothing beside it: it gets the text alone, without the head.
-void WriteExportFiles(const std::string& path, const ExportText& text,
+// a device has nothing beside it: it gets the text alone, without the head,
+// and the answer is false.
+bool WriteExportFiles(const std::string& path, const ExportText& text,
                       const std::function<SideFiles(const std::string& written)>& sides,
                       const std::string& source);
 

@@ -18,10 +18,14 @@ namespace formats::modExportOBJ {
 inline constexpr const char* kSource = "modExportOBJ";
 
 // Writes `path` and the .mtl file of its base name beside it; both replace
-// what stood there only when both are complete. mirror negates every z of
+// what stood there only when both are complete. A pipe or a device gets the
+// OBJ alone, without its "mtllib" line, and the user is told so
+// (PipeNoteText). mirror negates every z of
 // points and normals; reverse lists every face's corners backwards. The
 // tree gives the object names (none: "mesh" and the ID). Errors leave with
 // the source "modExportOBJ".
+std::string PipeNoteText(const std::string& path);
+
 void ExportScene(const std::string& path, scene::clsSceneDataBase& scene,
                  const scene::HierarchyTree* tree, bool mirror, bool reverse);
 

@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cmath>
+
 namespace formats {
 
 namespace {
@@ -41,6 +43,12 @@ QCheckBox* Check(QWidget* parent, const char* name, const char* text, QRect at) 
 
 std::optional<int32_t> Whole(const QLineEdit* box) {
     return vb::ParseLong(box->text().toStdString());
+}
+
+// The scale as its box reads what is typed: either decimal sign, the
+// desktop's grouping.
+std::optional<double> Scale(const QLineEdit* box) {
+    return vb::ParseTypedDouble(box->text().toStdString());
 }
 
 bool IsKey(int32_t code) {
@@ -287,10 +295,10 @@ void frmGameExportOptions::txtScaleFactor_LostFocus() {
         return;
     }
     // A fraction is tested by its whole number but stays as typed.
-    const auto scale = Whole(txtScaleFactor);
+    const auto scale = Scale(txtScaleFactor);
     if (!scale)
         txtScaleFactor->setText("10");
-    else if (*scale > 1000)
+    else if (std::nearbyint(*scale) > 1000)
         txtScaleFactor->setText("1000");
 }
 
@@ -305,10 +313,10 @@ void frmGameExportOptions::SaveSettings() {
     program::SaveAppSetting(p + "AnimationFPS",
                             rate ? program::StoredNumberText(*rate) : txtFPS->text().toStdString());
     if (kind_ != Kind::MD2) return;
-    const std::string typed = txtScaleFactor->text().toStdString();
-    const auto scale = vb::ParseDouble(typed);
-    program::SaveAppSetting("MD2AnimationScaleFactor",
-                            scale ? program::StoredNumberText(*scale) : typed);
+    const auto scale = Scale(txtScaleFactor);
+    program::SaveAppSetting("MD2AnimationScaleFactor", scale
+                                                           ? program::StoredNumberText(*scale)
+                                                           : txtScaleFactor->text().toStdString());
     const std::pair<QCheckBox*, const char*> switches[] = {
         {chkFlipYZ, "MD2FlipYZ"},   {chkMirrorX, "MD2MirrorX"},
         {chkMirrorY, "MD2MirrorY"}, {chkMirrorZ, "MD2MirrorZ"},

@@ -97,18 +97,20 @@ void WriteExportFiles(const std::vector<std::pair<std::string, const ExportText*
     PutInPlace(outs, source);
 }
 
-void WriteExportFiles(const std::string& path, const ExportText& text,
+bool WriteExportFiles(const std::string& path, const ExportText& text,
                       const std::function<SideFiles(const std::string& written)>& sides,
                       const std::string& source) {
     std::vector<std::unique_ptr<outfile::Output>> outs;
     outs.push_back(Open(path, source));
-    const SideFiles side = outs.back()->Seekable() ? sides(outs.back()->Path()) : SideFiles{};
+    const bool beside = outs.back()->Seekable();
+    const SideFiles side = beside ? sides(outs.back()->Path()) : SideFiles{};
     WriteAll(outs.back()->StagedPath(), side.head + text.Text(), source, path);
     for (const auto& [name, sideText] : side.files) {
         outs.push_back(Open(name, source));
         WriteAll(outs.back()->StagedPath(), sideText->Text(), source, name);
     }
     PutInPlace(outs, source);
+    return beside;
 }
 
 }  // namespace formats

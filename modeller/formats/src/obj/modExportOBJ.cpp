@@ -4,11 +4,13 @@
 #include "formats/ExportText.h"
 #include "formats/TextureFileName.h"
 
+#include <com/MessageText.h>
 #include <meshedit/modMaterialSort.h>
 #include <rm/Math.h>
 #include <util/ErrorTrap.h>
 #include <util/modFile.h>
 #include <util/modGenerallyUseful.h>
+#include <win/Prompt.h>
 
 #include <algorithm>
 
@@ -65,6 +67,13 @@ void FaceLine(ExportText& obj, const modMaterialSort::MaterialGroupFace& face, c
 
 }  // namespace
 
+std::string PipeNoteText(const std::string& path) {
+    return com::DisplayPath(path) +
+           " is a pipe or a device, which has no folder to hold a material file: the OBJ "
+           "was written without its material file and without the \"mtllib\" line that "
+           "names it.";
+}
+
 void ExportScene(const std::string& path, scene::clsSceneDataBase& scene,
                  const scene::HierarchyTree* tree, bool mirror, bool reverse) {
     util::Trapped(kSource, [&] {
@@ -118,7 +127,7 @@ void ExportScene(const std::string& path, scene::clsSceneDataBase& scene,
             });
         // The material file beside the file written, named after it: through
         // a link, where the link leads, so the OBJ finds it from its own folder.
-        WriteExportFiles(
+        const bool beside = WriteExportFiles(
             path, obj,
             [&](const std::string& written) {
                 std::string folder, base, extension;
@@ -128,6 +137,7 @@ void ExportScene(const std::string& path, scene::clsSceneDataBase& scene,
                 return SideFiles{head.Text(), {{folder + base + ".mtl", &mtl}}};
             },
             kSource);
+        if (!beside) win::MsgBox(PipeNoteText(path), win::vbInformation);
         ExportMeshes::SayFacesLeftOut(leftOut);
     });
 }

@@ -7,6 +7,9 @@
 #include <ZintraEditport/EditportWidget.h>
 #include <ZintraViewport/ViewportWidget.h>
 #include <clipboard/modClipboard.h>
+#include <com/Error.h>
+#include <com/MessageText.h>
+#include <document/ErrorHandlers.h>
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modSceneUtilities.h>
 #include <program/ViewsService.h>
@@ -28,6 +31,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -190,7 +194,37 @@ void DropBuilderObject(DocumentWindow& w, scene::clsSceneDataBase& scene, const 
     }
 }
 
+bool IsDiskFull(const com::Error& e) {
+    return e.Number() == modZintraGeneralErrorHandler::kDiskFull ||
+           e.Number() == modZintraGeneralErrorHandler::kDatabaseDiskFull;
+}
+
 }  // namespace
+
+std::string DropDiskFullText(const std::string& workingCopy, DropLeft left) {
+    // The working copy lies in the home's cache: a user who sees room in the
+    // scene's folder is looking at another disk.
+    const char* home = std::getenv("HOME");
+    const bool inHome = home && *home && workingCopy.rfind(std::string(home) + "/", 0) == 0;
+    std::string text = "Not enough space on disk: the disk of the scene's working copy, " +
+                       com::DisplayPath(workingCopy) + (inHome ? " in your home" : "") +
+                       ", is full. The scene's own folder may have room, but every change is "
+                       "kept in the working copy until the scene is saved. ";
+    switch (left) {
+        case DropLeft::Nothing:
+            return text + "Nothing was added: make room on that disk, then drop it again.";
+        case DropLeft::EmptyGroup:
+            return text +
+                   "The item could not be added; only the empty group made for it stands in the "
+                   "scene: make room on that disk, then delete that group and drop it again.";
+        case DropLeft::Item:
+        case DropLeft::ItemWithoutUndo:
+            break;
+    }
+    return text + "The item was added and is in the scene" +
+           (left == DropLeft::ItemWithoutUndo ? ", though it cannot be undone" : "") +
+           ": make room on that disk, then save the scene.";
+}
 
 LibraryGroupDrop& ObjectLibraryDrop() {
     static LibraryGroupDrop drop;
@@ -223,68 +257,94 @@ void AddDroppedComponent(DocumentWindow& w, QObject* source, com::Ref<Group> tar
     const std::string tag =
         dragged ? source->property("Tag").toString().toStdString() : std::string();
     com::Ref<Mesh> generated;
-    if (tag.size() >= 4) {
-        modProgress::StartProgress("DragDrop", 1, false);
-        struct End {
-            ~End() {
-                modProgress::StepProgress(false);
-                modProgress::EndProgress();
-            }
-        } end;
-        const int32_t second = DigitOf(tag[1]), third = DigitOf(tag[2]);
-        const std::string payload = tag.substr(3);
-        if (auto number = WholeNumber(payload)) libraryID = *number;
-        const Builder* builder = nullptr;
-        for (const Builder& b : kBuilders)
-            if (payload == b.word) builder = &b;
-        builderWord = builder != nullptr;
+    std::optional<com::Error> full;  // the disk that filled during the drop
+    const int32_t groups = scene.colFrames().Count();
+    try {
+        if (tag.size() >= 4) {
+            modProgress::StartProgress("DragDrop", 1, false);
+            struct End {
+                ~End() {
+                    modProgress::StepProgress(false);
+                    modProgress::EndProgress();
+                }
+            } end;
+            const int32_t second = DigitOf(tag[1]), third = DigitOf(tag[2]);
+            const std::string payload = tag.substr(3);
+            if (auto number = WholeNumber(payload)) libraryID = *number;
+            const Builder* builder = nullptr;
+            for (const Builder& b : kBuilders)
+                if (payload == b.word) builder = &b;
+            builderWord = builder != nullptr;
 
-        if (builder) {
-            DropBuilderObject(w, scene, *builder, target, x, y, z);
-        } else if (libraryID != -1) {
-            if (ObjectLibraryDrop()) {
-                w.Documents().SetChanged(true);
-                ObjectLibraryDrop()(w, target, libraryID, x, y, z);
-            }
-        } else {
-            const Primitive* primitive = nullptr;
-            if (picture) {
-                modWarn::ShowTip(kPrimitivesTip, "Primitives", nullptr);
-                for (const Primitive& p : kPrimitives)
-                    if (payload == p.file) primitive = &p;
-            }
-            const int32_t kindDigit = second == 0 ? third : 0;
-            scene::clsSceneDataBase::Placement placement;
-            Generated g;
-            if (primitive) g = GeneratePrimitive(*primitive);
-            if (g.mesh) {
-                generated = g.mesh;
-                ZintraSG::ZGXBox box{};
-                generated->GetBox(box);
-                meshedit::modGenerallyUseful::SetRandomObjectMaterial(*generated);
-                placement.position = {x, y - box.Min.Y, z};
-                scene.AddImportedGroup(w.HierarchyTree(), target, 0, generated, placement, g.name,
-                                       g.source, true);
-                w.Documents().SetChanged(true);
-                std::vector<com::Ref<ZintraSG::ZintraTexture2>> textures;
-                documents::modMain::GetSceneTextures(scene, textures);
-                generated->BuildVisual(textures, scene.colTextures().Count(), true);
-            } else {
-                placement.position = {x, y, z};
-                scene::clsSceneDataBase::MeshSource meshSource;
-                if (scene.AddComponent(w.HierarchyTree(), target, under, 0, kindDigit, third,
-                                       payload, placement, "", meshSource, true, true))
+            if (builder) {
+                DropBuilderObject(w, scene, *builder, target, x, y, z);
+            } else if (libraryID != -1) {
+                if (ObjectLibraryDrop()) {
                     w.Documents().SetChanged(true);
+                    ObjectLibraryDrop()(w, target, libraryID, x, y, z);
+                }
+            } else {
+                const Primitive* primitive = nullptr;
+                if (picture) {
+                    modWarn::ShowTip(kPrimitivesTip, "Primitives", nullptr);
+                    for (const Primitive& p : kPrimitives)
+                        if (payload == p.file) primitive = &p;
+                }
+                const int32_t kindDigit = second == 0 ? third : 0;
+                scene::clsSceneDataBase::Placement placement;
+                Generated g;
+                if (primitive) g = GeneratePrimitive(*primitive);
+                if (g.mesh) {
+                    generated = g.mesh;
+                    ZintraSG::ZGXBox box{};
+                    generated->GetBox(box);
+                    meshedit::modGenerallyUseful::SetRandomObjectMaterial(*generated);
+                    placement.position = {x, y - box.Min.Y, z};
+                    scene.AddImportedGroup(w.HierarchyTree(), target, 0, generated, placement,
+                                           g.name, g.source, true);
+                    w.Documents().SetChanged(true);
+                    std::vector<com::Ref<ZintraSG::ZintraTexture2>> textures;
+                    documents::modMain::GetSceneTextures(scene, textures);
+                    generated->BuildVisual(textures, scene.colTextures().Count(), true);
+                } else {
+                    placement.position = {x, y, z};
+                    scene::clsSceneDataBase::MeshSource meshSource;
+                    if (scene.AddComponent(w.HierarchyTree(), target, under, 0, kindDigit, third,
+                                           payload, placement, "", meshSource, true, true))
+                        w.Documents().SetChanged(true);
+                }
             }
         }
+    } catch (const com::Error& e) {
+        // A builder's or a library's drop may stand half made: told as before.
+        if (!IsDiskFull(e) || builderWord || libraryID != -1) throw;
+        full = e;
     }
 
-    if (!builderWord && libraryID == -1 && scene.lngAddedItemCode != -1) {
-        const int32_t code = scene.lngAddedItemCode;
-        auto group = scene.colFrames().Item(std::to_string(scene.lngAddedFrameCode))->rmfFrame;
-        w.PushUndoEntry(2, AddedObject(scene, code, generated), group, util::NextUndoID(), 0, -1);
+    // An item in the scene stays there whatever its placement's write met.
+    const bool added = !builderWord && libraryID == -1 && scene.lngAddedItemCode != -1;
+    bool undoable = added;
+    if (added) {
+        if (full) w.Documents().SetChanged(true);
+        try {
+            const int32_t code = scene.lngAddedItemCode;
+            auto group = scene.colFrames().Item(std::to_string(scene.lngAddedFrameCode))->rmfFrame;
+            w.PushUndoEntry(2, AddedObject(scene, code, generated), group, util::NextUndoID(), 0,
+                            -1);
+        } catch (const com::Error& e) {
+            if (!IsDiskFull(e)) throw;
+            if (!full) full = e;
+            undoable = false;
+        }
     }
     w.ApplyDisplayMode(&scene, true);
+    if (!full) return;
+    DropLeft left = undoable ? DropLeft::Item : DropLeft::ItemWithoutUndo;
+    if (!added) {
+        left = scene.colFrames().Count() > groups ? DropLeft::EmptyGroup : DropLeft::Nothing;
+        if (left == DropLeft::EmptyGroup) w.Documents().SetChanged(true);
+    }
+    win::MsgBox(DropDiskFullText(w.Documents().WorkingCopyFile(), left), win::vbExclamation);
 }
 
 }  // namespace documents

@@ -10,6 +10,7 @@
 #include "documents/TextureLookup.h"
 
 #include <com/Error.h>
+#include <com/MessageText.h>
 #include <scene/RecordKeys.h>
 #include <scene/SceneObjects.h>
 #include <scene/clsCamera.h>
@@ -28,7 +29,9 @@
 #include <sys/stat.h>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <sstream>
@@ -131,7 +134,10 @@ class ExportFolder {
 public:
     ExportFolder() {
         std::string pattern = win::JoinPath(win::TempFolder(), "~ZTRXXXXXX");
-        if (::mkdtemp(pattern.data())) path_ = pattern;
+        if (::mkdtemp(pattern.data()))
+            path_ = pattern;
+        else
+            why_ = std::strerror(errno);
     }
     ~ExportFolder() {
         std::error_code ec;
@@ -140,10 +146,27 @@ public:
     ExportFolder(const ExportFolder&) = delete;
     ExportFolder& operator=(const ExportFolder&) = delete;
     const std::string& Path() const { return path_; }
+    const std::string& Why() const { return why_; }
 
 private:
-    std::string path_;
+    std::string path_, why_;
 };
+
+// The temporary OBJ is the export's own business: a failure there is told
+// by the user's file, and a full temp folder as the cause to clear.
+[[noreturn]] void TemporaryFailed(const std::string& target, int32_t number,
+                                  const std::string& cause) {
+    constexpr int32_t kDiskFull = 61, kPathFileAccess = 75;
+    const bool full = number == kDiskFull || cause == std::strerror(ENOSPC);
+    const std::string folder = com::DisplayPath(win::TempFolder());
+    com::Raise(full ? kDiskFull : (program::IsFileError(number) ? number : kPathFileAccess),
+               "frmMain",
+               program::CouldNotWrite(target,
+                                      full ? "the folder for temporary files, " + folder +
+                                                 ", where the export is put together first, is full"
+                                           : "the export's temporary copy in " + folder +
+                                                 " could not be written: " + cause));
+}
 
 off_t FileSize(const std::string& path) {
     struct stat st {};
@@ -185,15 +208,22 @@ void CopyTextures(scene::clsSceneDataBase& scene, const std::string& mtl,
 void ConvertScene(const Exporter& objWriter, ExportCall call, int32_t outputCode,
                   const std::string& target) {
     const ExportFolder temporary;
+    std::string why = temporary.Why();
+    errno = 0;
     const std::string obj = temporary.Path().empty()
                                 ? std::string()
                                 : win::CreateUniqueFile("~ZTR", ".obj", temporary.Path());
-    if (obj.empty()) com::Raise(75, "frmMain", "The temporary export file could not be made.");
+    if (obj.empty()) TemporaryFailed(target, 75, errno ? std::strerror(errno) : why);
     const std::string mtl = obj.substr(0, obj.size() - 4) + ".mtl";
 
     call.path = obj;
     call.flags = {true, true};
-    objWriter(call);
+    try {
+        objWriter(call);
+    } catch (const com::Error& e) {
+        if (!program::IsFileError(e.Number())) throw;
+        TemporaryFailed(target, e.Number(), program::WriteCause(e));
+    }
     Step();
     outfile::Output out(target, {.byName = true});
     if (!out.IsOpen()) com::Raise(75, "frmMain", program::CouldNotWrite(target, out.Reason()));
@@ -209,7 +239,7 @@ void ConvertScene(const Exporter& objWriter, ExportCall call, int32_t outputCode
     const std::string converted =
         out.Seekable() ? out.StagedPath() : win::JoinPath(temporary.Path(), "converted");
     converter->Write(outputCode, converted, 1.0);
-    std::string why = converter->Error();
+    why = converter->Error();
     converter->Clear();
     converter->Stop();
     Step();

@@ -15,7 +15,12 @@
 
 #include <util/modWarn.h>
 
+#include <dao/testing/FaultVfs.h>
+
+#include <cstdlib>
+
 #include <fstream>
+#include <set>
 
 namespace documents::testing {
 namespace {
@@ -141,6 +146,74 @@ TEST_F(DropTest, LightsGoToTheScenesAdder) {
     Drop("1032|-8355712|");
     EXPECT_EQ(W().Scene()->colLights().Count(), lights + 1);
     EXPECT_EQ(W().lngMode, 1);
+}
+
+// A light dropped while the working copy's disk fills, at each of its writes
+// in turn: the warning names that disk and says what the drop left; a light
+// or a group that was added stays in the scene, which counts as changed.
+TEST_F(DropTest, ALightDroppedOntoAFullDiskIsToldAsItStands) {
+    dao::testing::FaultVfs vfs;
+    OpenNew();  // its working copy under the faults
+    const std::string copy = W().Documents().WorkingCopyFile();
+    Drop("1031|-8355712|");
+    const int writes = vfs.Count(dao::testing::Fault::Write);
+    ASSERT_GT(writes, 1);
+    std::set<DropLeft> seen;
+    for (int step = 1; step <= writes + 1; ++step) {
+        SCOPED_TRACE("full from write " + std::to_string(step));
+        const int32_t lights = W().Scene()->colLights().Count();
+        const int32_t groups = Groups();
+        const int undo = W().Undo().Stacks().Undo().Count;
+        W().Documents().SetChanged(false);
+        const size_t shown = prompts->Shown().size();
+        prompts->AnswerMsgBox(win::vbOK);
+        vfs.Arm(dao::testing::Fault::Full, step, true);
+        Drop("1031|-8355712|");
+        const bool fired = vfs.Fired();
+        vfs.Disarm();
+        if (!fired) continue;  // its answer left for the next drop
+        ASSERT_EQ(prompts->Shown().size(), shown + 1);
+        EXPECT_EQ(prompts->Shown().back().style, win::vbExclamation);
+        DropLeft left = DropLeft::Nothing;
+        if (W().Scene()->colLights().Count() == lights + 1)
+            left = W().Undo().Stacks().Undo().Count == undo + 1 ? DropLeft::Item
+                                                                : DropLeft::ItemWithoutUndo;
+        else if (Groups() == groups + 1)
+            left = DropLeft::EmptyGroup;
+        else
+            EXPECT_EQ(Groups(), groups);
+        seen.insert(left);
+        EXPECT_EQ(prompts->Shown().back().text, DropDiskFullText(copy, left));
+        EXPECT_EQ(W().Documents().Changed(), left != DropLeft::Nothing);
+    }
+    EXPECT_TRUE(seen.count(DropLeft::Item) || seen.count(DropLeft::ItemWithoutUndo));
+    EXPECT_TRUE(seen.count(DropLeft::Nothing) || seen.count(DropLeft::EmptyGroup));
+}
+
+TEST(DropDiskFullText, NamesTheWorkingCopysDiskAndWhatTheDropLeft) {
+    const char* home = std::getenv("HOME");
+    const std::string copy = std::string(home ? home : "/home/u") + "/.cache/zintra-1/~ZTR1.ZTR";
+    const std::string lead = "Not enough space on disk: the disk of the scene's working copy, " +
+                             copy + (home ? " in your home" : "") +
+                             ", is full. The scene's own folder may have room, but every change "
+                             "is kept in the working copy until the scene is saved. ";
+    const std::pair<DropLeft, std::string> cases[] = {
+        {DropLeft::Nothing, "Nothing was added: make room on that disk, then drop it again."},
+        {DropLeft::EmptyGroup,
+         "The item could not be added; only the empty group made for it stands in the scene: "
+         "make room on that disk, then delete that group and drop it again."},
+        {DropLeft::Item,
+         "The item was added and is in the scene: make room on that disk, then save the scene."},
+        {DropLeft::ItemWithoutUndo,
+         "The item was added and is in the scene, though it cannot be undone: make room on "
+         "that disk, then save the scene."},
+    };
+    for (const auto& [left, words] : cases) EXPECT_EQ(DropDiskFullText(copy, left), lead + words);
+    EXPECT_EQ(DropDiskFullText("/srv/copies/a.ZTR", DropLeft::Nothing).find("in your home"),
+              std::string::npos);
+    // Whatever the drop left, never that it was left off.
+    for (const auto& [left, words] : cases)
+        EXPECT_EQ(DropDiskFullText(copy, left).find("left off"), std::string::npos);
 }
 
 }  // namespace

@@ -312,24 +312,53 @@ TEST_F(FormatsTest, ConverterCallsInOrderAndCleansUp) {
     EXPECT_EQ(win::ListFiles(dir.file(""), "*scene*").size(), 1u);
     EXPECT_TRUE(TempFiles().empty());
 
-    // A writer that fails: the temporary files go all the same. A full disk
-    // is told; an error of another kind reaches the caller's trap.
-    for (const int32_t number : {61, 5}) {
-        RegisterExporter("obj", [number](const ExportCall& call) {
+    // The temporary OBJ that cannot be written: the temporary files go all
+    // the same, and the words name the user's file, never the temporary one,
+    // with a full temp folder as the cause. An error of another kind reaches
+    // the caller's trap.
+    const std::string other = dir.file("other.3ds"), temp = dir.file("temp");
+    const std::string lead = "Export failed. The file " + other + " could not be written: ";
+    const struct {
+        int32_t number;
+        std::string cause;  // the writer's own words follow its file
+        std::string said;   // "": thrown on
+    } failures[] = {
+        {61, std::strerror(ENOSPC),
+         lead + "the folder for temporary files, " + temp +
+             ", where the export is put together first, is full"},
+        {75, std::strerror(ENOSPC),
+         lead + "the folder for temporary files, " + temp +
+             ", where the export is put together first, is full"},
+        {57, std::strerror(EIO),
+         lead + "the export's temporary copy in " + temp +
+             " could not be written: " + std::strerror(EIO)},
+        {5, "Invalid procedure call", ""},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.number);
+        RegisterExporter("obj", [&f](const ExportCall& call) {
             std::ofstream(call.path) << "half";
-            com::Raise(number, "modExportOBJ", "Not enough space on disk.");
+            com::Raise(f.number, "modExportOBJ", program::CouldNotWrite(call.path, f.cause));
         });
-        prompts->AnswerSave(dir.file("other.3ds"));
-        if (number == 61) {
+        prompts->AnswerSave(other);
+        if (!f.said.empty()) {
             prompts->AnswerMsgBox(win::vbOK);
             documents::ExportSceneToFormat(W(), "3ds");
-            EXPECT_EQ(Messages().back(), "Export failed. Not enough space on disk.");
+            EXPECT_EQ(Messages().back(), f.said);
         } else {
             EXPECT_THROW(documents::ExportSceneToFormat(W(), "3ds"), com::Error);
         }
         EXPECT_TRUE(TempFiles().empty());
-        EXPECT_FALSE(win::FileExists(dir.file("other.3ds")));
+        EXPECT_FALSE(win::FileExists(other));
     }
+    // No temp folder to put it together in.
+    win::SetTempFolder(dir.file("gone"));
+    prompts->AnswerSave(other).AnswerMsgBox(win::vbOK);
+    documents::ExportSceneToFormat(W(), "3ds");
+    EXPECT_EQ(Messages().back(), lead + "the export's temporary copy in " + dir.file("gone") +
+                                     " could not be written: " + std::strerror(ENOENT));
+    EXPECT_FALSE(win::FileExists(other));
+    win::SetTempFolder(temp);
 }
 
 TEST_F(FormatsTest, ConvertedCubeReadsBackAsTwelveTriangles) {

@@ -356,6 +356,9 @@ QLineEdit* BoxOf(frmOptions& dialog, const char* key) {
 
 const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
 const QLocale kGerman(QLocale::German, QLocale::Germany);
+const QLocale kSpanish(QLocale::Spanish, QLocale::Spain);
+const QLocale kItalian(QLocale::Italian, QLocale::Italy);
+const QLocale kFrench(QLocale::French, QLocale::France);
 
 // A text that reached a box otherwise than by a key (a paste, a drop) is
 // stored as the number the box read, and the next start takes that number
@@ -379,7 +382,14 @@ TEST_F(OptionsDialogTest, BoxesStoreTheNumberTheyReadForEveryLocalesStart) {
         {kEnglish, "GridInterval", "012", "12", 12, "12"},
         {kEnglish, "SnapToInterval", "0,5", "0.5", 0.5f, "0.5"},
         {kGerman, "SnapToInterval", "0.05", "0.05", 0.05f, "0,05"},
-        {kGerman, "SnapToIntervalVertex", "0,125", "0.125", 0.125f, "0,125"},
+        {kGerman, "SnapToIntervalVertex", "0,125", "0.1250", 0.125f, "0,125"},
+        {kSpanish, "SnapToInterval", "0,375", "0.3750", 0.375f, "0,375"},
+        {kSpanish, "GridSize", "1500", "1500", 1500, "1500"},
+        {kItalian, "SnapToIntervalVertex", "0,625", "0.6250", 0.625f, "0,625"},
+        {kItalian, "UndoEntries", "1.000", "1000", 1000, "1000"},
+        {kFrench, "SnapToInterval", "0,125", "0.1250", 0.125f, "0,125"},
+        {kFrench, "GridSize", "1500", "1500", 1500, "1500"},
+        {kEnglish, "SnapToInterval", "0.125", "0.1250", 0.125f, "0.125"},
         {QLocale::c(), "SnapToIntervalVertex", "0,25", "0.25", 0.25f, "0.25"},
         {kEnglish, "SnapToInterval", "1,5", "1", 1, "1"},
     };
@@ -393,7 +403,8 @@ TEST_F(OptionsDialogTest, BoxesStoreTheNumberTheyReadForEveryLocalesStart) {
             ASSERT_EQ(dialog.result(), QDialog::Accepted);
         }
         EXPECT_EQ(Stored(k.key), k.stored);
-        for (const QLocale& start : {kEnglish, kGerman, QLocale::c()}) {
+        for (const QLocale& start :
+             {kGerman, kSpanish, kItalian, kFrench, kEnglish, QLocale::c()}) {
             vb::SetUserLocale(start);
             EXPECT_FLOAT_EQ(StartValue(k.key), k.value) << start.name().toStdString();
         }

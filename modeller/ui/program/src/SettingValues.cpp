@@ -80,12 +80,28 @@ std::string StoredNumberText(int32_t value) {
     return std::to_string(value);
 }
 
+namespace {
+
+// Three digits after the point are a group where "." groups ("1.125" is
+// 1125 on a German desktop, as earlier releases stored it typed there); a
+// fourth, a zero, makes the text a fraction under every locale.
+std::string Unambiguous(std::string text) {
+    const auto point = text.find('.');
+    if (point == std::string::npos) return text;
+    const auto end = text.find_first_not_of("0123456789", point + 1);
+    const auto last = end == std::string::npos ? text.size() : end;
+    if (last - point - 1 == 3) text.insert(last, "0");
+    return text;
+}
+
+}  // namespace
+
 std::string StoredNumberText(float value) {
-    return vb::CStrInvariant(value);
+    return Unambiguous(vb::CStrInvariant(value));
 }
 
 std::string StoredNumberText(double value) {
-    return vb::CStrInvariant(value);
+    return Unambiguous(vb::CStrInvariant(value));
 }
 
 std::optional<bool> ReadBool(std::string_view text) {

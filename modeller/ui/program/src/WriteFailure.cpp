@@ -49,6 +49,10 @@ bool IsDatabaseWriteError(int32_t number) {
 
 std::string DatabaseWriteCause(const com::Error& e) {
     if (e.Number() == kDiskFull) return std::strerror(ENOSPC);
+    return WriteCause(e);
+}
+
+std::string WriteCause(const com::Error& e) {
     std::string text = e.Description();
     // "... 'file': reason.", "... file could not be written: reason." or
     // "Cannot write the file 'file'. Reason."

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class QObject;
 
@@ -41,8 +42,22 @@ using PrimitiveMaker = std::function<com::Ref<ZintraSG::ZintraObject2>(
     int32_t code, const std::array<int32_t, 3>& parameters)>;
 PrimitiveMaker& PrimitiveCreators();
 
+// What a drop left in the scene when the disk filled.
+enum class DropLeft {
+    Nothing,
+    EmptyGroup,       // the group made for the item, without it
+    Item,             // the item, as dropped
+    ItemWithoutUndo,  // the item, its undo step not kept
+};
+// What a drop says when the disk of the scene's working copy `workingCopy`
+// fills: which disk, that the scene's own folder is not the one, and what
+// the drop left.
+std::string DropDiskFullText(const std::string& workingCopy, DropLeft left);
+
 // The drop of `source` under `target` (the root when the point lies in no
-// group) at (x, y, z); `under` is the object under the drop point.
+// group) at (x, y, z); `under` is the object under the drop point. A full
+// disk is told in a warning (DropDiskFullText); an item added before the disk
+// filled stays, and the scene counts as changed.
 void AddDroppedComponent(DocumentWindow& w, QObject* source,
                          com::Ref<ZintraSG::ZintraGroup2> target,
                          const com::Ref<ZintraSG::ZintraObject2>& under, float x, float y, float z);

@@ -36,7 +36,10 @@ std::optional<float> ReadBoxSingle(std::string_view text);
 
 // The number a dialog's box read, as the boxes store it: C-locale text
 // without grouping, which ReadBoxNumber and ReadNumber read alike under
-// every locale. A Single keeps its 7 digits, a Double its 15.
+// every locale. A Single keeps its 7 digits, a Double its 15. A fraction
+// never has exactly three digits ("1.1250"), the one C text a box reader
+// takes for a grouping where "." groups; so what earlier releases stored
+// as typed still reads as its box read it.
 std::string StoredNumberText(int32_t value);
 std::string StoredNumberText(float value);
 std::string StoredNumberText(double value);

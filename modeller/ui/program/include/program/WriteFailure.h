@@ -31,6 +31,9 @@ bool IsDatabaseWriteError(int32_t number);
 // themselves: a full disk as the system says it, else the reason that
 // follows the file the database named (which may be a file it staged).
 std::string DatabaseWriteCause(const com::Error& e);
+// The same for any write error: the reason after the file its words name
+// ("The file F could not be written: reason"), or its words as they are.
+std::string WriteCause(const com::Error& e);
 
 // Runs `write`. A file error it raises is shown as `lead` and the error's
 // own words (which name the file and the reason), and the answer is false.
