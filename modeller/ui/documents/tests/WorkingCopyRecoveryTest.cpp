@@ -10,6 +10,7 @@
 
 #include <dao/testing/FifoAt.h>
 #include <program/SettingValues.h>
+#include <win/testing/SmallDisk.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -207,6 +208,47 @@ TEST_F(RecoveryTest, ADamagedCopyGoesWithItsLogToANameFreeForBoth) {
         }
         for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(aside + suffix);
     }
+}
+
+// A temp folder whose disk has room for a new document but not for the
+// crashed run's larger one: after Yes the user is told the folder and the
+// cause, the copy stays to be offered again, and the start goes on anew.
+TEST_F(RecoveryTest, AFolderWithoutRoomForTheCopyIsToldAndTheCopyStays) {
+    const std::string small = dir.file("small");
+    fs::create_directories(small);
+    std::shared_ptr<void> undo;
+    if (const std::string skip = win::testing::MountSmallDisk(small, "4m", undo); !skip.empty())
+        GTEST_SKIP() << skip;
+    win::SetTempFolder(small);
+    copy = small + "/~RecoverZTR52.tmp";
+    Crash large = KilledSession();
+    {
+        // Pages the new document does not need: a copy of this one needs
+        // more room than the disk has left.
+        const std::string live = dir.file("Large.ZTR");
+        Put(live, large.file);
+        auto db = dao::DBEngine::OpenDatabase(live);
+        db->Execute("CREATE TABLE Ballast (x BLOB)");
+        for (int i = 0; i < 24; ++i) db->Execute("INSERT INTO Ballast VALUES (zeroblob(65536))");
+        db->Close();
+        large = {Bytes(live), ""};
+    }
+    Put(copy, large.file);
+    win::testing::LeaveFree(small, 1024 * 1024);
+    ASSERT_LT(win::testing::FreeBytes(small), large.file.size());
+    EXPECT_FALSE(StartAfter(copy, large));
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{
+                  kRecoverQuestion,
+                  std::string(kUnableToRecover) + " The folder \"" + small +
+                      "\" cannot hold it: No space left on device. Your unsaved document is kept "
+                      "as it was and offered again at the next start."}));
+    EXPECT_EQ(W().Documents().SceneName(), "New Scene");
+    EXPECT_TRUE(Bytes(copy) == large.file) << "the copy changed";
+    EXPECT_FALSE(fs::exists(Stem() + ".damaged"));
+    EXPECT_TRUE(win::ListFiles(small, "~RecoveringZTR*").empty());
+    EXPECT_EQ(AbandonedWorkingCopies(Working()), std::vector<std::string>{copy});
+    win::SetTempFolder(dir.file("temp"));
 }
 
 // An empty copy holds nothing to recover: it goes without a question, and
