@@ -21,7 +21,7 @@ public:
     RecoveryProgress(const RecoveryProgress&) = delete;
     RecoveryProgress& operator=(const RecoveryProgress&) = delete;
 
-    // The step about to run, shown at once: the event loop does not run here.
+    // The step about to run, shown before it runs.
     void Step(const std::string& what);
 
 private:
