@@ -1,6 +1,7 @@
 #include "shell/modMain.h"
 
 #include <com/MessageText.h>
+#include <documents/DocumentSession.h>
 #include <documents/DocumentWindow.h>
 #include <documents/modMainDocument.h>
 #include "shell/frmTip.h"
@@ -81,8 +82,6 @@ void TellUnsavedSettings(const std::string& why) {
         qApp, [text] { win::MsgBox(text, win::vbExclamation); }, Qt::QueuedConnection);
 }
 
-// Once for each settings file found not written whole, as the store sets
-// it aside: like the refusal, the box waits for the event loop.
 // A write on the way out of a failed start: a refusal changes nothing then.
 template <class F>
 void ResumeOrIgnore(F&& write) {
@@ -92,6 +91,8 @@ void ResumeOrIgnore(F&& write) {
     }
 }
 
+// Once for each settings file found not written whole, as the store sets
+// it aside: like the refusal, the box waits for the event loop.
 void TellDamagedSettings(const std::string& words) {
     std::fprintf(stderr, "zintra: %s\n", words.c_str());
     QMetaObject::invokeMethod(
@@ -253,8 +254,6 @@ void UseChosenDevice() {
 
 bool Main(const std::string& commandLine) {
     win::TellRegStoreDamage(TellDamagedSettings);
-    // Everything the program writes for itself goes to a folder that only
-    // this user can reach.
     startFailed = false;
     // First: a start that cannot hold its scene makes no folder, takes no
     // lock, writes no flag and asks nothing, a crashed run's copy included.
@@ -263,6 +262,8 @@ bool Main(const std::string& commandLine) {
         EndForWantOfRoom(TempFolderPath());
         return false;
     }
+    // Everything the program writes for itself goes to a folder that only
+    // this user can reach.
     std::string why;
     std::string temp = PrepareTempFolder(&why);
     if (temp.empty()) {
@@ -336,9 +337,14 @@ bool Main(const std::string& commandLine) {
         // The disk filled meanwhile: no display adapter failed, and this start
         // leaves neither its copy nor the flag of a failed one behind.
         if (error && shell::IsFullDisk(*error)) {
-            window->Documents().DeleteWorkingCopy();
+            // A recovered document lives in the working copy alone: it stays,
+            // to be offered again at the next start.
+            documents::DocumentSession& session = window->Documents();
+            if (!session.Changed()) {
+                session.DeleteWorkingCopy();
+                ResumeOrIgnore([] { program::SaveAppSetting("RecoveryFile", ""); });
+            }
             DeleteTempFiles();
-            ResumeOrIgnore([] { program::SaveAppSetting("RecoveryFile", ""); });
             ResumeOrIgnore([] { program::SaveAppSetting("LoadComplete", "1"); });
             ReleaseInstanceLock();
             splash.reset();
