@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     std::string commandLine;
     for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
     try {
-        if (!modMain::Main(commandLine)) return 0;
+        if (!modMain::Main(commandLine)) return modMain::StartFailed() ? 1 : 0;
         // The formats serve the main window, which outlives the event loop.
         if (frmMain* window = modMain::MainWindow()) {
             formats::RegisterImporters(window->Context());

@@ -3,6 +3,7 @@
 // commit does, and that is found.
 #include "DaoTestUtil.h"
 
+#include <dao/testing/FifoAt.h>
 #include <sqlite3.h>
 
 #include <fstream>
@@ -92,6 +93,30 @@ TEST_F(LogCheckTest, OnlyACommitPastADamagedFrameIsFound) {
     }
     fs::remove(Path("left.db-wal"));
     EXPECT_EQ(dao::DBEngine::FindLogDamage(Path("left.db")), "");
+}
+
+// Another program's FIFO (or a link to one) where the log, the journal or the
+// shared index belongs: never opened to wait for a writer, and told as
+// damage, whose words name it.
+TEST_F(LogCheckTest, ACompanionThatIsNoRegularFileIsDamageAndNeverWaitedOn) {
+    const Left killed = KilledWriter(Path("live.db"), 3, false);
+    for (const char* suffix : {"-wal", "-journal", "-shm"})
+        for (const bool link : {false, true}) {
+            SCOPED_TRACE(std::string(suffix) + (link ? " as a link" : ""));
+            Write(Path("left.db"), killed.file);
+            const std::string companion = Path("left.db") + suffix;
+            // The log beside it, whole, where it is not the one replaced.
+            if (std::string_view(suffix) != "-wal") Write(Path("left.db-wal"), killed.log);
+            const dao::testing::FifoAt fifo(link ? Path("elsewhere") : companion);
+            ASSERT_TRUE(fifo.Made());
+            if (link) fs::create_symlink(Path("elsewhere"), companion);
+            const std::string damage = dao::DBEngine::FindLogDamage(Path("left.db"));
+            EXPECT_FALSE(fifo.Freed()) << "the check waited on the FIFO";
+            EXPECT_NE(damage.find(companion), std::string::npos) << damage;
+            EXPECT_NE(damage.find("no regular file"), std::string::npos) << damage;
+            for (const std::string& name : {companion, Path("elsewhere"), Path("left.db-wal")})
+                fs::remove(name);
+        }
 }
 
 }  // namespace

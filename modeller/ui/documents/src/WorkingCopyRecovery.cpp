@@ -1,10 +1,12 @@
 #include "documents/WorkingCopyRecovery.h"
 
+#include "WorkingCopyProgress.h"
 #include "documents/WorkingCopyOwner.h"
 
 #include <com/Error.h>
 #include <com/MessageText.h>
 #include <dao/Dao.h>
+#include <program/WriteFailure.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
 
@@ -74,12 +76,14 @@ void WithdrawWorkingCopy(const std::string& copy) {
 }
 
 // A copy of no bytes with no log of any: a run ended before it wrote its
-// first page, and there is nothing to recover.
+// first page, and there is nothing to recover. The shared index holds no
+// content (it is rebuilt from the log) and a killed run always leaves it.
 bool IsEmptyCopy(const std::string& copy) {
     std::error_code ec;
     if (fs::file_size(copy, ec) != 0 || ec) return false;
     for (const char* suffix : kCompanions)
-        if (fs::exists(fs::symlink_status(copy + suffix, ec)) &&
+        if (std::string_view(suffix) != "-shm" &&
+            fs::exists(fs::symlink_status(copy + suffix, ec)) &&
             (fs::file_size(copy + suffix, ec) != 0 || ec))
             return false;
     return true;
@@ -122,20 +126,38 @@ std::string SetAsideDamaged(const std::string& copy) {
 
 enum class Taken { Recovered, Damaged, Failed };
 
+struct TakeUpResult {
+    Taken taken = Taken::Failed;
+    // Where it failed for want of room or a refused write: the folder and
+    // the cause, as the user is told them.
+    std::string why;
+};
+
+// Why the temp folder took no copy, from the engine's or the file layer's
+// error.
+std::string NoRoomWhy(const com::Error& e) {
+    if (!program::IsDatabaseWriteError(e.Number())) return {};
+    return "The folder \"" + com::DisplayPath(win::TempFolder()) +
+           "\" cannot hold it: " + program::DatabaseWriteCause(e) + ".";
+}
+
 // `working` made from the files of the copy as they are: a scratch copy of
 // them that the engine reads, which takes the commits of its log in and
 // rolls an unfinished write back, then checked whole (pages copied as they
 // are, one damaged page would be taken into the new document). The copy and
 // its log stay as the crash left them until their content is safe, where
 // the temp folder has room for the scratch copy. A copy whose log drops
-// commits, that fails the check, or that the engine cannot read at all is
-// damaged, and `working` stays as it was before. A failure of another kind
-// (a full disk) leaves the copy to be offered again.
-Taken TakeUp(const std::string& copy, const std::string& working) {
+// commits or is no regular file, that fails the check, or that the engine
+// cannot read at all is damaged, and `working` stays as it was before. A
+// failure of another kind (a full disk) leaves the copy to be offered again.
+TakeUpResult TakeUp(const std::string& copy, const std::string& working) {
+    RecoveryProgress progress(4);
+    progress.Step("Checking the unsaved document...");
     std::error_code ec;
     if (fs::exists(fs::symlink_status(working, ec)) && !win::DeleteFile(working))
-        return Taken::Failed;
-    if (!dao::DBEngine::FindLogDamage(copy).empty()) return Taken::Damaged;
+        return {Taken::Failed, {}};
+    if (!dao::DBEngine::FindLogDamage(copy).empty()) return {Taken::Damaged, {}};
+    progress.Step("Copying the unsaved document...");
     const std::string scratch = win::CreateUniqueFile("~RecoveringZTR", ".tmp");
     const auto dropScratch = [&] {
         if (scratch.empty()) return;
@@ -153,19 +175,24 @@ Taken TakeUp(const std::string& copy, const std::string& working) {
     // Where the scratch copy finds no room, the copy itself: its log, found
     // whole, goes into it, which loses nothing committed.
     if (!copied) dropScratch();
-    Taken taken = Taken::Failed;
+    TakeUpResult result;
     try {
+        progress.Step("Recovering the unsaved document...");
         dao::DBEngine::CopyDatabase(copied ? scratch : copy, working);
         // Taken up once, and read wrongly ever after where an index no longer
         // matches its rows: the whole check.
-        taken =
+        progress.Step("Checking the recovered document...");
+        result.taken =
             dao::DBEngine::FindDamage(working, true).empty() ? Taken::Recovered : Taken::Damaged;
     } catch (const com::Error& e) {
-        if (e.Number() == dao::err::UnrecognizedFormat) taken = Taken::Damaged;
+        if (e.Number() == dao::err::UnrecognizedFormat)
+            result.taken = Taken::Damaged;
+        else
+            result.why = NoRoomWhy(e);
     }
     dropScratch();
-    if (taken != Taken::Recovered) win::DeleteFile(working);
-    return taken;
+    if (result.taken != Taken::Recovered) win::DeleteFile(working);
+    return result;
 }
 
 }  // namespace
@@ -180,20 +207,23 @@ bool OfferRecovery(const std::vector<std::string>& copies, const std::string& wo
             WithdrawWorkingCopy(copy);
             continue;
         }
-        const Taken taken = TakeUp(copy, working);
+        const TakeUpResult result = TakeUp(copy, working);
         // The old copy goes only once its content is safe in the new one.
-        if (taken == Taken::Recovered) {
+        if (result.taken == Taken::Recovered) {
             WithdrawWorkingCopy(copy);
             return true;
         }
         // A damaged copy would be offered at every start: it goes aside,
         // under a name that is offered no more. One that could not be copied
         // for another reason stays, to be offered again.
-        const std::string aside = taken == Taken::Damaged ? SetAsideDamaged(copy) : std::string();
-        win::MsgBox(aside.empty() ? std::string(kRecoverFailed)
-                                  : std::string(kRecoverFailed) + " " + kRecoverKeptAside + " \"" +
-                                        com::DisplayPath(aside) + "\".",
-                    win::vbOKOnly);
+        const std::string aside =
+            result.taken == Taken::Damaged ? SetAsideDamaged(copy) : std::string();
+        std::string words = kRecoverFailed;
+        if (!aside.empty())
+            words += std::string(" ") + kRecoverKeptAside + " \"" + com::DisplayPath(aside) + "\".";
+        else if (!result.why.empty())
+            words += " " + result.why + " " + kRecoverKeptForLater;
+        win::MsgBox(words, win::vbOKOnly);
     }
     return false;
 }

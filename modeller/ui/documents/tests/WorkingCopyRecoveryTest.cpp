@@ -8,7 +8,9 @@
 #include "documents/testing/OwnerProcesses.h"
 #include "documents/testing/RecoveryTexts.h"
 
+#include <dao/testing/FifoAt.h>
 #include <program/SettingValues.h>
+#include <win/testing/SmallDisk.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -208,14 +210,65 @@ TEST_F(RecoveryTest, ADamagedCopyGoesWithItsLogToANameFreeForBoth) {
     }
 }
 
+// A temp folder whose disk has room for a new document but not for the
+// crashed run's larger one: after Yes the user is told the folder and the
+// cause, the copy stays to be offered again, and the start goes on anew.
+TEST_F(RecoveryTest, AFolderWithoutRoomForTheCopyIsToldAndTheCopyStays) {
+    const std::string small = dir.file("small");
+    fs::create_directories(small);
+    std::shared_ptr<void> undo;
+    if (const std::string skip = win::testing::MountSmallDisk(small, "4m", undo); !skip.empty())
+        GTEST_SKIP() << skip;
+    win::SetTempFolder(small);
+    copy = small + "/~RecoverZTR52.tmp";
+    Crash large = KilledSession();
+    {
+        // Pages the new document does not need: a copy of this one needs
+        // more room than the disk has left.
+        const std::string live = dir.file("Large.ZTR");
+        Put(live, large.file);
+        auto db = dao::DBEngine::OpenDatabase(live);
+        db->Execute("CREATE TABLE Ballast (x BLOB)");
+        for (int i = 0; i < 24; ++i) db->Execute("INSERT INTO Ballast VALUES (zeroblob(65536))");
+        db->Close();
+        large = {Bytes(live), ""};
+    }
+    Put(copy, large.file);
+    win::testing::LeaveFree(small, 1024 * 1024);
+    ASSERT_LT(win::testing::FreeBytes(small), large.file.size());
+    EXPECT_FALSE(StartAfter(copy, large));
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{
+                  kRecoverQuestion,
+                  std::string(kUnableToRecover) + " The folder \"" + small +
+                      "\" cannot hold it: No space left on device. Your unsaved document is kept "
+                      "as it was and offered again at the next start."}));
+    EXPECT_EQ(W().Documents().SceneName(), "New Scene");
+    EXPECT_TRUE(Bytes(copy) == large.file) << "the copy changed";
+    EXPECT_FALSE(fs::exists(Stem() + ".damaged"));
+    EXPECT_TRUE(win::ListFiles(small, "~RecoveringZTR*").empty());
+    EXPECT_EQ(AbandonedWorkingCopies(Working()), std::vector<std::string>{copy});
+    win::SetTempFolder(dir.file("temp"));
+}
+
 // An empty copy holds nothing to recover: it goes without a question, and
-// the start opens what it was asked to.
+// the start opens what it was asked to; the shared index a killed run
+// always leaves beside it changes nothing.
 TEST_F(RecoveryTest, AnEmptyCopyGoesWithoutAQuestion) {
-    for (const bool log : {false, true}) {
-        SCOPED_TRACE(log ? "with an empty log" : "alone");
+    const struct {
+        const char* what;
+        bool log, index;
+    } cases[] = {
+        {"alone", false, false},
+        {"with an empty log", true, false},
+        {"with an empty log and its shared index", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         prompts = std::make_shared<win::testing::ScriptedPromptService>();
         win::SetPromptService(prompts);
-        if (log) Put(copy + "-wal", "");
+        if (c.log) Put(copy + "-wal", "");
+        if (c.index) Put(copy + "-shm", std::string(32768, '\x01'));
         Put(copy, "");
         LeaveOwnerGone(copy);
         program::SaveAppSetting("RecoveryFile", copy);
@@ -224,11 +277,41 @@ TEST_F(RecoveryTest, AnEmptyCopyGoesWithoutAQuestion) {
         });
         EXPECT_TRUE(Messages().empty());
         EXPECT_EQ(W().Documents().SceneName(), "New Scene");
-        EXPECT_FALSE(fs::exists(copy));
-        EXPECT_FALSE(fs::exists(copy + "-wal"));
+        for (const char* suffix : {"", "-wal", "-shm"})
+            EXPECT_FALSE(fs::exists(copy + suffix)) << suffix;
         EXPECT_FALSE(fs::exists(OwnerFile(copy)));
         EXPECT_FALSE(fs::exists(Stem() + ".damaged"));
     }
+}
+
+// A FIFO, or a link to one, where the copy's log or journal belongs: the
+// start never waits on it; after Yes the copy is set aside with it as
+// damaged and the start goes on with a new document.
+TEST_F(RecoveryTest, ACopyBesideAFifoIsSetAsideWithoutWaiting) {
+    const Crash killed = KilledSession();
+    for (const char* suffix : {"-wal", "-journal"})
+        for (const bool link : {false, true}) {
+            SCOPED_TRACE(std::string(suffix) + (link ? " as a link" : ""));
+            prompts = std::make_shared<win::testing::ScriptedPromptService>();
+            win::SetPromptService(prompts);
+            const std::string elsewhere = dir.file("elsewhere");
+            const dao::testing::FifoAt fifo(link ? elsewhere : copy + suffix);
+            ASSERT_TRUE(fifo.Made());
+            if (link) fs::create_symlink(elsewhere, copy + suffix);
+            EXPECT_FALSE(StartAfter(copy, {killed.file, ""}));
+            EXPECT_FALSE(fifo.Freed()) << "the start waited on the FIFO";
+            const std::string aside = Stem() + ".damaged";
+            EXPECT_EQ(Messages(), (std::vector<std::string>{kRecoverQuestion,
+                                                            std::string(kUnableToRecover) +
+                                                                " The damaged copy was kept as \"" +
+                                                                aside + "\"."}));
+            EXPECT_EQ(W().Documents().SceneName(), "New Scene");
+            EXPECT_EQ(dao::DBEngine::FindDamage(Working(), true), "");
+            EXPECT_TRUE(Bytes(aside) == killed.file);
+            EXPECT_TRUE(fs::is_symlink(aside + suffix) || fs::is_fifo(aside + suffix));
+            EXPECT_FALSE(fs::exists(fs::symlink_status(copy + suffix)));
+            for (const std::string& name : {aside, aside + suffix, elsewhere}) fs::remove(name);
+        }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "shell/modMain.h"
 
 #include <com/MessageText.h>
+#include <documents/DocumentSession.h>
 #include <documents/DocumentWindow.h>
 #include <documents/modMainDocument.h>
 #include "shell/frmTip.h"
@@ -9,6 +10,7 @@
 #include <program/SettingValues.h>
 #include <program/ShellContext.h>
 #include "FirstFrame.h"
+#include "FullHome.h"
 #include "documents/NewDocuments.h"
 #include "shell/InstanceLock.h"
 #include "shell/ModuleServices.h"
@@ -35,7 +37,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -78,6 +82,15 @@ void TellUnsavedSettings(const std::string& why) {
         qApp, [text] { win::MsgBox(text, win::vbExclamation); }, Qt::QueuedConnection);
 }
 
+// A write on the way out of a failed start: a refusal changes nothing then.
+template <class F>
+void ResumeOrIgnore(F&& write) {
+    try {
+        write();
+    } catch (const std::exception&) {
+    }
+}
+
 // Once for each settings file found not written whole, as the store sets
 // it aside: like the refusal, the box waits for the event loop.
 void TellDamagedSettings(const std::string& words) {
@@ -107,17 +120,47 @@ void SetStartupHooks(StartupHooks h) {
     hooks = std::move(h);
 }
 
-std::string PrepareTempFolder(std::string* error) {
+namespace {
+
+QString CacheFolder() {
     QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (cache.isEmpty()) cache = QDir::homePath() + "/.cache";
-    std::string folder = (cache + "/zintra-" + QString::number(getuid())).toStdString();
+    return cache.isEmpty() ? QDir::homePath() + "/.cache" : cache;
+}
+
+std::string TempFolderPath() {
+    return (CacheFolder() + "/zintra-" + QString::number(getuid())).toStdString();
+}
+
+bool startFailed = false;
+
+// The start refused for want of room in the working folder: said in a box
+// and on the error output, the program to end with a failure.
+void EndForWantOfRoom(const std::string& folder) {
+    const std::string words = shell::FullHomeWords(folder, shell::FreeRoom(folder));
+    std::fprintf(stderr, "zintra: %s\n", words.c_str());
+    win::MsgBox(words, win::vbCritical);
+    startFailed = true;
+}
+
+}  // namespace
+
+bool StartFailed() {
+    return startFailed;
+}
+
+std::string PrepareTempFolder(std::string* error) {
+    const QString cache = CacheFolder();
+    std::string folder = TempFolderPath();
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return std::string();
     };
-    if (!win::MakeFolder(cache.toStdString())) return fail("The cache folder cannot be made.");
+    if (!win::MakeFolder(cache.toStdString()))
+        return fail("The cache folder " + com::DisplayPath(cache.toStdString()) +
+                    " cannot be made.");
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return fail("The temporary folder " + com::DisplayPath(folder) + " cannot be made.");
+        return fail("The temporary folder " + com::DisplayPath(folder) +
+                    " cannot be made: " + std::strerror(errno) + ".");
     struct stat st {};
     if (lstat(folder.c_str(), &st) != 0) return fail("The temporary folder cannot be read.");
     if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode))
@@ -211,6 +254,14 @@ void UseChosenDevice() {
 
 bool Main(const std::string& commandLine) {
     win::TellRegStoreDamage(TellDamagedSettings);
+    startFailed = false;
+    // First: a start that cannot hold its scene makes no folder, takes no
+    // lock, writes no flag and asks nothing, a crashed run's copy included.
+    if (const intmax_t free = shell::FreeRoom(TempFolderPath());
+        free >= 0 && uintmax_t(free) < shell::kStartRoom) {
+        EndForWantOfRoom(TempFolderPath());
+        return false;
+    }
     // Everything the program writes for itself goes to a folder that only
     // this user can reach.
     std::string why;
@@ -282,8 +333,25 @@ bool Main(const std::string& commandLine) {
     try {
         installed.start();
     } catch (const std::exception& e) {
-        // What failed follows (a file that could not be written, and why).
         const auto* error = dynamic_cast<const com::Error*>(&e);
+        // The disk filled meanwhile: no display adapter failed, and this start
+        // leaves neither its copy nor the flag of a failed one behind.
+        if (error && shell::IsFullDisk(*error)) {
+            // A recovered document lives in the working copy alone: it stays,
+            // to be offered again at the next start.
+            documents::DocumentSession& session = window->Documents();
+            if (!session.Changed()) {
+                session.DeleteWorkingCopy();
+                ResumeOrIgnore([] { program::SaveAppSetting("RecoveryFile", ""); });
+            }
+            DeleteTempFiles();
+            ResumeOrIgnore([] { program::SaveAppSetting("LoadComplete", "1"); });
+            ReleaseInstanceLock();
+            splash.reset();
+            EndForWantOfRoom(temp);
+            return false;
+        }
+        // What failed follows (a file that could not be written, and why).
         com::Raise(kFatalStartError, program::modMain::kSource,
                    std::string(kFatalStartText) + " " + (error ? error->Description() : e.what()));
     }

@@ -19,6 +19,7 @@
 
 #include <outfile/Output.h>
 #include <win/testing/ScriptedPrompt.h>
+#include <win/testing/SmallDisk.h>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -348,6 +349,67 @@ TEST_F(ShellTest, ATempFolderThatIsALinkStopsTheStart) {
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_NE(Messages()[0].find("not a folder of its own"), std::string::npos);
     EXPECT_EQ(Get("LoadComplete"), "<missing>");
+}
+
+// The cache folder's disk full before the start, or filled while it runs:
+// the start says so in a box, never as a display adapter's failure, and ends
+// with a failure leaving no working copy and no flag of a failed start.
+TEST_F(ShellTest, AFullCacheDiskEndsTheStartWithItsWordsAndLeavesNothing) {
+    const std::string cache = dir.file("cache");
+    fs::create_directories(cache);
+    std::shared_ptr<void> undo;
+    if (const std::string skip = win::testing::MountSmallDisk(cache, "4m", undo); !skip.empty())
+        GTEST_SKIP() << skip;
+    const std::string temp = cache + "/zintra-" + std::to_string(getuid());
+    const struct {
+        const char* what;
+        bool during;
+        const char* loadComplete;
+    } cases[] = {
+        {"full before", false, "<missing>"},
+        {"filled during", true, "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts = std::make_shared<win::testing::ScriptedPromptService>();
+        win::SetPromptService(prompts);
+        prompts->AnswerMsgBox(win::vbOK);
+        if (c.during)
+            modMain::SetStartupHooks({[&] {
+                                          win::testing::LeaveFree(cache, 0);
+                                          return true;
+                                      },
+                                      [this] { ++tips; },
+                                      {},
+                                      {}});
+        else
+            win::testing::LeaveFree(cache, 0);
+        EXPECT_FALSE(Start());
+        EXPECT_TRUE(modMain::StartFailed());
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_EQ(
+            Messages()[0].rfind(
+                "Zintra cannot start: the disk of its working folder " + temp + " is full", 0),
+            0u)
+            << Messages()[0];
+        EXPECT_EQ(Get("LoadComplete"), c.loadComplete);
+        EXPECT_EQ(Get("RecoveryFile", ""), "");
+        EXPECT_EQ(fs::exists(temp), c.during);
+        if (c.during) {
+            EXPECT_TRUE(win::ListFiles(temp, "~RecoverZTR*").empty());
+            EXPECT_TRUE(win::ListFiles(temp, "~ZTR*").empty());
+        }
+        CloseWindow();
+        modMain::SetMainWindow(nullptr);
+        fs::remove(cache + "/filler");
+        modMain::SetStartupHooks({[] { return true; }, [this] { ++tips; }, {}, {}});
+    }
+    // With room the start goes on.
+    prompts = std::make_shared<win::testing::ScriptedPromptService>();
+    win::SetPromptService(prompts);
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(modMain::StartFailed());
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(ShellTest, ShutDownDeletesOnlyTheProgramsTempFiles) {

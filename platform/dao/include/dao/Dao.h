@@ -623,6 +623,8 @@ public:
     // read although it was committed, "" for nothing: the engine reads a log
     // up to its first damaged frame and drops every commit after it unseen.
     // A log cut short in its last commit, as a crash leaves it, is whole.
+    // A log, journal or shared index that is there but no regular file (a
+    // FIFO, which would wait for ever) is damage too, and is never read.
     static std::string FindLogDamage(const std::string& path);
 };
 

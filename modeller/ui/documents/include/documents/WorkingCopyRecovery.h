@@ -16,6 +16,10 @@ inline constexpr const char* kRecoverQuestion =
 inline constexpr const char* kRecoverFailed = "Zintra was unable to recover your unsaved document.";
 // After kRecoverFailed, where a damaged copy was set aside.
 inline constexpr const char* kRecoverKeptAside = "The damaged copy was kept as";
+// After kRecoverFailed and the folder and cause, where the temp folder took
+// no copy (a full disk): the crashed copy stays as it was.
+inline constexpr const char* kRecoverKeptForLater =
+    "Your unsaved document is kept as it was and offered again at the next start.";
 
 // A working copy of ours: a name "~RecoverZTR*.tmp" directly in the temp
 // folder, and when it exists a regular file. Anything else is never copied

@@ -73,6 +73,10 @@ void SetStartupHooks(StartupHooks hooks);
 // run the event loop; false when the program ends here (another instance,
 // a refused system). Raises the fatal start error when the window fails.
 bool Main(const std::string& commandLine);
+// Whether the last Main ended the program because the start failed (its
+// working folder's disk full, said in a box): the program ends with a
+// failure.
+bool StartFailed();
 // Closes the program's documents; the session's working copy is deleted.
 void ShutDown(documents::DocumentSession& session);
 void DeleteTempFiles();
