@@ -135,7 +135,20 @@ bool XSession::CloseProgram() {
 }
 
 void XSession::CloseActiveWindow() {
-    CloseWindow(ActiveId());
+    // None is active, or a box that just went still is, while the window
+    // manager passes the focus on: the request waits for a listed window.
+    QString id;
+    WaitFor(
+        [&] {
+            for (const Window& w : Windows())
+                if (IsActive(w.id)) {
+                    id = w.id;
+                    return true;
+                }
+            return false;
+        },
+        30);
+    CloseWindow(id);
 }
 
 void XSession::CloseWindow(const QString& id) {

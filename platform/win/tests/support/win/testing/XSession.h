@@ -59,7 +59,8 @@ public:
     // The active window asked to close by the window manager, as its Alt+F4
     // and the title bar's close button ask. A request names the window: the
     // keys, sent through X test input, now and then reached no grab of the
-    // window manager's on a busy machine and closed nothing.
+    // window manager's on a busy machine and closed nothing. Waits for an
+    // active window the window manager lists.
     void CloseActiveWindow();
     // The title of the active window.
     QString ActiveTitle();
