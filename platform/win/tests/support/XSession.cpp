@@ -374,13 +374,14 @@ bool XSession::EnterInNewDialog(const QString& text) {
     for (int tries = 0; tries < 5; ++tries) {
         Keys({"Return"});
         if (WaitFor(taken, 10)) return true;
-        if (ActiveId() != dialog) continue;
         // Still the dialog's: the name it would take is checked again, and
         // typed again where the completer or the dialog changed it.
-        if (FocusedText() != text) {
+        if (ActiveId() == dialog && FocusedText() != text) {
             if (taken()) return true;
             if (!TypeInNewDialog(text)) return false;
         }
+        // Taken late: the next Return would go to what came after.
+        if (taken()) return true;
     }
     ADD_FAILURE() << "the dialog with \"" << text.toStdString() << "\" stayed after 5 Returns";
     return false;
