@@ -54,8 +54,8 @@ class EncodeJourney : public ::testing::Test {
 protected:
     void SetUp() override {
         test::EnsureApplication("vireosp_journey_tests");
-        for (const char* tool :
-             {"Xvfb", "openbox", "xdotool", "xwininfo", "wmctrl", "import", "ffmpeg", "ffprobe"})
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xclip", "xwininfo", "wmctrl",
+                                 "import", "ffmpeg", "ffprobe"})
             REQUIRE_TOOL(tool);
     }
 
@@ -143,6 +143,23 @@ protected:
         return QPoint(r.left() + 200, r.bottom() - 24);
     }
     bool Exists(const std::string& name) { return std::filesystem::exists(dir.file(name)); }
+    // `name` typed into the file dialog that has just come over the program's
+    // windows, read back, and its Return taken (the dialog closed, or a box
+    // came over it).
+    ::testing::AssertionResult NameInDialog(const std::string& name, const std::string& shot) {
+        if (!WaitFor(
+                [&] {
+                    const QString active = x.ActiveTitle();
+                    return !active.isEmpty() && !active.startsWith("Vireo Studio");
+                },
+                20))
+            return ::testing::AssertionFailure()
+                   << "no file dialog active: " << x.WindowTitles().join(", ").toStdString()
+                   << " (screen: " << Keep(x.Shot(), shot) << ")";
+        if (!x.EnterInNewDialog(QString::fromStdString(name)))
+            return ::testing::AssertionFailure() << "(screen: " << Keep(x.Shot(), shot) << ")";
+        return ::testing::AssertionSuccess();
+    }
     bool AnyPartFile() {
         for (auto& f : std::filesystem::directory_iterator(dir.path()))
             if (f.path().filename().string().find(".part") != std::string::npos) return true;
@@ -304,8 +321,7 @@ TEST_F(EncodeJourney, FileKeysAndAHandOverFromAnotherFolder) {
     ASSERT_TRUE(WaitFor([&] { return x.WindowTitles().size() == 2; }, 20))
         << "no save dialog (screen: " << Keep(x.Shot(), "encode-journey-keys-save-as") << ")";
     const std::string handed = dir.file("handed.ecl");
-    x.Tool({"type", "--delay", "20", QString::fromStdString(handed)});
-    x.Keys({"Return"});
+    ASSERT_TRUE(NameInDialog(handed, "encode-journey-keys-save-as-name"));
     ASSERT_TRUE(title_becomes("Vireo Studio -- " + QString::fromStdString(handed),
                               "encode-journey-keys-saved-as"));
     const std::string text = test::read_all(handed);
@@ -324,8 +340,7 @@ TEST_F(EncodeJourney, FileKeysAndAHandOverFromAnotherFolder) {
     x.Keys({"ctrl+o"});
     ASSERT_TRUE(WaitFor([&] { return x.WindowTitles().size() == 2; }, 20))
         << "no open dialog (screen: " << Keep(x.Shot(), "encode-journey-keys-open") << ")";
-    x.Tool({"type", "--delay", "20", QString::fromStdString(list)});
-    x.Keys({"Return"});
+    ASSERT_TRUE(NameInDialog(list, "encode-journey-keys-open-name"));
     ASSERT_TRUE(title_becomes(saved, "encode-journey-keys-opened"));
     Keep(x.Shot(), "encode-journey-keys");
 
@@ -552,17 +567,22 @@ TEST_F(EncodeJourney, TheSaveQuestionsDialogAsksBeforeReplacingAList) {
         ASSERT_FALSE(test::make_avi(dir, clip, 176, 144, "25", 0.2, 0).empty());
     const std::string three = dir.file("three.ecl");
     ASSERT_NO_FATAL_FAILURE(StartServer());
-    const auto windows_become = [&](int count, const std::string& shot) {
-        return WaitFor([&] { return x.WindowTitles().size() == count && x.ActiveTitle() != kMain; },
-                       20)
+    // `count` windows, the last one shown titled `title` and the active one:
+    // a key sent then goes to the box or the dialog just shown, not to the
+    // one under it or the one that just went.
+    const auto windows_become = [&](int count, const QString& title, const std::string& shot) {
+        return WaitFor(
+                   [&] {
+                       const std::vector<XSession::Window> windows = x.Windows();
+                       return windows.size() == size_t(count) && windows.back().title == title &&
+                              x.IsActive(windows.back().id);
+                   },
+                   20)
                    ? ::testing::AssertionSuccess()
                    : ::testing::AssertionFailure() << x.WindowTitles().join(", ").toStdString()
                                                    << " (screen: " << Keep(x.Shot(), shot) << ")";
     };
-    const auto type_name = [&] {
-        x.Tool({"type", "--delay", "20", QString::fromStdString(three)});
-        x.Keys({"Return"});
-    };
+    const auto type_name = [&] { return NameInDialog(three, "encode-journey-replace-name"); };
 
     // The list of three, saved through Save as.
     ASSERT_TRUE(x.StartProgram(test::program(),
@@ -574,8 +594,8 @@ TEST_F(EncodeJourney, TheSaveQuestionsDialogAsksBeforeReplacingAList) {
     const QRect r = x.ClientRect(main);
     x.Click(QPoint(r.center().x(), r.top() + r.height() * 2 / 3));
     x.Keys({"ctrl+s"});
-    ASSERT_TRUE(windows_become(2, "encode-journey-replace-save-as"));
-    type_name();
+    ASSERT_TRUE(windows_become(2, "Save As", "encode-journey-replace-save-as"));
+    ASSERT_TRUE(type_name());
     const QString named = "Vireo Studio -- " + QString::fromStdString(three);
     ASSERT_TRUE(WaitFor([&] { return x.WindowTitles() == QStringList{named}; }, 20))
         << x.WindowTitles().join(", ").toStdString();
@@ -590,26 +610,24 @@ TEST_F(EncodeJourney, TheSaveQuestionsDialogAsksBeforeReplacingAList) {
         << x.ProgramOutput().toStdString();
     x.Click(QPoint(r.center().x(), r.top() + r.height() * 2 / 3));
     x.Keys({"ctrl+o"});
-    ASSERT_TRUE(windows_become(2, "encode-journey-replace-question"));
+    ASSERT_TRUE(windows_become(2, "Vireo Studio", "encode-journey-replace-question"));
     EXPECT_EQ(x.ActiveTitle(), "Vireo Studio");
     x.Keys({"y"});
     ASSERT_TRUE(WaitFor([&] { return x.ActiveTitle() != "Vireo Studio"; }, 20));
-    ASSERT_TRUE(windows_become(2, "encode-journey-replace-dialog"));
-    type_name();
-    ASSERT_TRUE(windows_become(3, "encode-journey-replace-no-box"));
+    ASSERT_TRUE(windows_become(2, "Save As", "encode-journey-replace-dialog"));
+    ASSERT_TRUE(type_name());
+    ASSERT_TRUE(windows_become(3, "Save As", "encode-journey-replace-no-box"));
     Keep(x.Shot(), "encode-journey-replace-box");
     x.Keys({"n"});
     // Back in the dialog; its Cancel asks the question again.
-    ASSERT_TRUE(windows_become(2, "encode-journey-replace-back"));
+    ASSERT_TRUE(windows_become(2, "Save As", "encode-journey-replace-back"));
     EXPECT_NE(x.ActiveTitle(), "Vireo Studio");
     x.Keys({"Escape"});
     ASSERT_TRUE(WaitFor([&] { return x.ActiveTitle() == "Vireo Studio"; }, 20))
         << "no question again (screen: " << Keep(x.Shot(), "encode-journey-replace-again") << ")";
     x.Keys({"n"});
     // The Open dialog of the command, cancelled: the window as it was.
-    ASSERT_TRUE(WaitFor(
-        [&] { return x.WindowTitles().size() == 2 && x.ActiveTitle() != "Vireo Studio"; }, 20))
-        << "no Open dialog (screen: " << Keep(x.Shot(), "encode-journey-replace-open") << ")";
+    ASSERT_TRUE(windows_become(2, "Open", "encode-journey-replace-open")) << "no Open dialog";
     x.Keys({"Escape"});
     ASSERT_TRUE(WaitFor([&] { return x.WindowTitles() == QStringList{kMain}; }, 20))
         << x.WindowTitles().join(", ").toStdString();
@@ -621,9 +639,9 @@ TEST_F(EncodeJourney, TheSaveQuestionsDialogAsksBeforeReplacingAList) {
         << "no exit question (screen: " << Keep(x.Shot(), "encode-journey-replace-exit") << ")";
     x.Keys({"y"});
     ASSERT_TRUE(WaitFor([&] { return x.ActiveTitle() != "Vireo Studio"; }, 20));
-    ASSERT_TRUE(windows_become(2, "encode-journey-replace-exit-dialog"));
-    type_name();
-    ASSERT_TRUE(windows_become(3, "encode-journey-replace-exit-box"));
+    ASSERT_TRUE(windows_become(2, "Save As", "encode-journey-replace-exit-dialog"));
+    ASSERT_TRUE(type_name());
+    ASSERT_TRUE(windows_become(3, "Save As", "encode-journey-replace-exit-box"));
     x.Keys({"y"});
     ASSERT_TRUE(x.WaitForProgramEnd(30)) << x.WindowTitles().join(", ").toStdString();
     EXPECT_EQ(x.ProgramExitCode(), 0) << x.ProgramOutput().toStdString();
@@ -657,9 +675,7 @@ TEST_F(EncodeJourney, AListHandedToAChangedWindowKeepsItsRows) {
             return ::testing::AssertionFailure()
                    << "no save dialog: " << x.WindowTitles().join(", ").toStdString()
                    << " (screen: " << Keep(x.Shot(), shot) << ")";
-        x.Tool({"type", "--delay", "20", QString::fromStdString(name)});
-        x.Keys({"Return"});
-        return ::testing::AssertionSuccess();
+        return NameInDialog(name, shot + "-name");
     };
     const auto hand_over = [&](const QStringList& words) {
         QProcess start;

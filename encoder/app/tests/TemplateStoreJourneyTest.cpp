@@ -40,7 +40,8 @@ class TemplateStoreJourney : public ::testing::Test {
 protected:
     void SetUp() override {
         test::EnsureApplication("vireosp_journey_tests");
-        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "wmctrl", "import"})
+        for (const char* tool :
+             {"Xvfb", "openbox", "xdotool", "xclip", "xwininfo", "wmctrl", "import"})
             REQUIRE_TOOL(tool);
         std::filesystem::create_directories(disk);
         const std::string skip = win::testing::MountSmallDisk(disk, "512k", undo);
@@ -97,7 +98,9 @@ TEST_F(TemplateStoreJourney, ATemplateSavedOnAFullHomeIsRefusedWithABoxAndTheFil
     x.Keys({"Down", "Return"});
     ASSERT_TRUE(WaitFor([&] { return x.ActiveTitle() == "Template setting"; }, 20))
         << "no template dialog (screen: " << Keep(x.Shot(), "template-store-no-dialog") << ")";
-    x.Keys({"alt+t", "ctrl+a", "F", "u", "l", "l", "Return"});
+    x.Keys({"alt+t"});
+    ASSERT_TRUE(x.TypeInNewDialog("Full")) << "screen: " << Keep(x.Shot(), "template-store-title");
+    x.Keys({"Return"});
     EXPECT_TRUE(Box("template-store-refused", with_dialog))
         << "no box, or the dialog gone (screen: " << Keep(x.Shot(), "template-store-no-box") << ")";
     EXPECT_EQ(Bytes(file), before) << "the settings file stays whole";
@@ -113,7 +116,9 @@ TEST_F(TemplateStoreJourney, ATemplateSavedOnAFullHomeIsRefusedWithABoxAndTheFil
     x.Keys({"alt+t"});
     x.Keys({"Down", "Return"});
     ASSERT_TRUE(WaitFor([&] { return x.ActiveTitle() == "Template setting"; }, 20));
-    x.Keys({"alt+t", "ctrl+a", "D", "V", "D", "Return"});
+    x.Keys({"alt+t"});
+    ASSERT_TRUE(x.TypeInNewDialog("DVD")) << "screen: " << Keep(x.Shot(), "template-store-title");
+    x.Keys({"Return"});
     EXPECT_TRUE(Box("template-store-refused-third", with_dialog));
     std::filesystem::remove(disk + "/filler");
     ASSERT_TRUE(WaitFor([&] { return x.ActiveTitle() == "Template setting"; }, 20));

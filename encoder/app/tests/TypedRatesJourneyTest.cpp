@@ -37,8 +37,8 @@ class TypedRatesJourney : public ::testing::Test {
 protected:
     void SetUp() override {
         test::EnsureApplication("vireosp_typed_rates_journey_tests");
-        for (const char* tool :
-             {"Xvfb", "openbox", "xdotool", "xwininfo", "wmctrl", "import", "ffmpeg", "ffprobe"})
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xclip", "xwininfo", "wmctrl",
+                                 "import", "ffmpeg", "ffprobe"})
             REQUIRE_TOOL(tool);
         // The current template: one-pass CBR at 4,300 kbit/s, which new jobs take.
         Template([](win::RegKey& key) {
@@ -105,14 +105,16 @@ protected:
         EXPECT_TRUE(TitlesBecome({saved}, "typed-rates-saved"));
         return saved;
     }
-    // The rate group's letter (its first shown edit takes the focus) and `tabs` times Tab on to
-    // the edit meant, then `text` in place of the edit's, Tab (Shift+Tab where `back`), and
-    // Enter.
+    // In the setting dialog, once it is the active window: the rate group's letter (its first
+    // shown edit takes the focus) and `tabs` times Tab on to the edit meant, then `text` in
+    // place of the edit's, read back, Tab (Shift+Tab where `back`), and Enter.
     void TypeRateTabEnter(const QString& text, int tabs = 0, bool back = false) {
+        ASSERT_TRUE(WaitFor([&] { return x.ActiveTitle().endsWith(" setting"); }, 20))
+            << "no setting dialog active (screen: " << Keep("typed-rates-no-dialog") << ")";
         QStringList to{"alt+b"};
         for (int i = 0; i < tabs; ++i) to << "Tab";
-        x.Keys(to << "ctrl+a");
-        x.Tool({"type", "--delay", "30", text});
+        x.Keys(to);
+        ASSERT_TRUE(x.TypeInNewDialog(text)) << "screen: " << Keep("typed-rates-typed");
         x.Keys({back ? "shift+Tab" : "Tab"});
         x.Settled();
         x.Keys({"Return"});

@@ -42,7 +42,7 @@ protected:
         static char name[] = "camera_open_journey_tests";
         static char* argv[] = {name, nullptr};
         if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-        for (const char* tool : {"Xvfb", "openbox", "xdotool", "wmctrl", "import"})
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xclip", "wmctrl", "import"})
             REQUIRE_TOOL(tool);
         // One view, the perspective one, through the animation camera.
         journey::WriteReturningUserSettings(
@@ -130,7 +130,7 @@ protected:
     // A file named in the dialog titled `title` that the command opened.
     bool Name(const QString& title, const std::string& file) {
         if (!Shows(title)) return false;
-        return x.AcceptNewDialog(QString::fromStdString(file), title);
+        return x.AcceptNewDialog(QString::fromStdString(file), title, file);
     }
 
     com::testing::TempDir dir;

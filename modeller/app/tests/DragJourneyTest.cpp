@@ -171,7 +171,7 @@ protected:
         journey::WriteReturningUserSettings(dir.file("config"));
         // Every journey here runs the program on an X server of its own,
         // on a copy of the cube model.
-        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "import"})
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xclip", "xwininfo", "import"})
             REQUIRE_TOOL(tool);
         REQUIRE_OUTSIDE(std::filesystem::exists(kCube), "assimp-testmodels");
     }
@@ -296,7 +296,7 @@ bool DragJourneyTest::SaveScene(const std::string& scene) {
             },
             30))
             << "File > Save As opened no Save As dialog in 30 s (screen: " << Keep(x.Shot()) << ")";
-        EXPECT_TRUE(x.AcceptNewDialog(QString::fromStdString(scene), "Save As"))
+        EXPECT_TRUE(x.AcceptNewDialog(QString::fromStdString(scene), "Save As", scene))
             << "the Save As dialog stays (screen: " << Keep(x.Shot()) << ")";
     } else {
         x.Tool({"key", "ctrl+s"});
@@ -1118,7 +1118,7 @@ TEST_F(DragJourneyTest, ALathePointFollowsAbsolutePointerMoves) {
             EXPECT_TRUE(WaitFor([&] { return title() == "Save As"; }, 30))
                 << "the builder's Save opened no Save As dialog in 30 s (screen: "
                 << Keep(x.Shot(), "lathe-journey") << ")";
-            EXPECT_TRUE(x.AcceptNewDialog(QString::fromStdString(scene), "Save As"))
+            EXPECT_TRUE(x.AcceptNewDialog(QString::fromStdString(scene), "Save As", scene))
                 << "the Save As dialog stays (screen: " << Keep(x.Shot(), "lathe-journey") << ")";
         }
         EXPECT_TRUE(WaitFor(

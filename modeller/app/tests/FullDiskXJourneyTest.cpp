@@ -58,7 +58,8 @@ protected:
         static char* argv[] = {name, nullptr};
         if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
         if (::geteuid() != 0) GTEST_SKIP() << "mounting a small home needs root";
-        for (const char* tool : {"Xvfb", "openbox", "xdotool", "wmctrl", "import", "setpriv"})
+        for (const char* tool :
+             {"Xvfb", "openbox", "xdotool", "xclip", "wmctrl", "import", "setpriv"})
             REQUIRE_TOOL(tool);
         ASSERT_TRUE(homeDisk.mounted && fullDisk.mounted);
         journey::CopyProgramFolder(bin);

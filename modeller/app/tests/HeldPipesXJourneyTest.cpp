@@ -96,7 +96,8 @@ protected:
         static char name[] = "held_pipes_journey_tests";
         static char* argv[] = {name, nullptr};
         if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-        for (const char* tool : {"Xvfb", "openbox", "xdotool", "wmctrl", "import", "sh", "cat"})
+        for (const char* tool :
+             {"Xvfb", "openbox", "xdotool", "xclip", "wmctrl", "import", "sh", "cat"})
             REQUIRE_TOOL(tool);
         journey::WriteReturningUserSettings(dir.file("config"));
         fs::create_directories(work);

@@ -53,7 +53,7 @@ protected:
         static char name[] = "import_ended_journey_tests";
         static char* argv[] = {name, nullptr};
         if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-        for (const char* tool : {"Xvfb", "openbox", "xdotool", "wmctrl", "import"})
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xclip", "wmctrl", "import"})
             REQUIRE_TOOL(tool);
         journey::WriteReturningUserSettings(dir.file("config"), {});
         std::filesystem::create_directories(dir.file("models"));
@@ -88,9 +88,7 @@ protected:
         keys << "Return";
         x.Keys(keys);
         if (!WaitFor([&] { return !Title().isEmpty() && Title() != main; }, 30)) return false;
-        x.TypeInNewDialog(QString::fromStdString(file));
-        x.Keys({"Return"});
-        return true;
+        return x.EnterInNewDialog(QString::fromStdString(file));
     }
 
     com::testing::TempDir dir;

@@ -122,7 +122,8 @@ protected:
         static char name[] = "object_library_journey_tests";
         static char* argv[] = {name, nullptr};
         if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "import", "wmctrl"})
+        for (const char* tool :
+             {"Xvfb", "openbox", "xdotool", "xclip", "xwininfo", "import", "wmctrl"})
             REQUIRE_TOOL(tool);
         if (::geteuid() == 0) REQUIRE_TOOL("setpriv");
         // The program folder: a copy of the build's, the shipped library in it.
@@ -282,8 +283,7 @@ TEST_F(ObjectLibraryJourneyTest, AnInstalledProgramsUserAddsDragsAndMakesLibrari
         EXPECT_TRUE(
             WaitFor([&] { return !Title().startsWith("Zintra - ") && activeWidth() > 450; }, 30))
             << "no file dialog (screen: " << KeepScreen(x.Shot(), "library-open") << ")";
-        x.TypeInNewDialog(QString::fromStdString(mine));
-        x.Keys({"Return"});
+        EXPECT_TRUE(x.EnterInNewDialog(QString::fromStdString(mine)));
         EXPECT_TRUE(WaitFor(
             [&] {
                 const int w = activeWidth();

@@ -85,7 +85,7 @@ protected:
         static char name[] = "script_group_journey_tests";
         static char* argv[] = {name, nullptr};
         if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-        for (const char* tool : {"Xvfb", "openbox", "xdotool", "wmctrl", "import"})
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xclip", "wmctrl", "import"})
             REQUIRE_TOOL(tool);
         const std::string before = std::setlocale(LC_ALL, nullptr);
         const bool present = std::setlocale(LC_ALL, GetParam()) != nullptr;
@@ -154,19 +154,24 @@ TEST_P(ScriptGroupXJourney, AScriptsGroupIsSavedAndComesBackInPlace) {
     x.Keys({"c"});
     ASSERT_TRUE(Shows("Script - New Script")) << "screen: " << Keep("editor");
     x.Settled();
+    QString typed;
     for (const char* line : kScript) {
         x.Tool({"type", "--delay", "10", "--", line});
         x.Keys({"Return"});
+        typed += QString::fromLatin1(line) + "\n";
     }
     x.Settled();
+    // All of it in the editor, none of it lost to a busy program.
+    ASSERT_EQ(x.FocusedText().value_or("(none)").toStdString(), typed.toStdString())
+        << "screen: " << Keep("typed");
     const QRect editor = x.ClientRect(x.WindowId("Script - New Script"));
     // OK, left of Cancel in the editor's bottom right corner.
     x.Click(editor.bottomRight() - QPoint(99, 14));
     ASSERT_TRUE(Shows("Save As")) << "screen: " << Keep("script-save");
-    ASSERT_TRUE(x.AcceptNewDialog("Zahlen", "Save As")) << "screen: " << Keep("script-name");
-    ASSERT_TRUE(Shows(fresh)) << "screen: " << Keep("script-saved");
     const std::string script = dir.file("data") + "/zintra/Scripts/Zahlen.ZS";
-    ASSERT_TRUE(std::filesystem::exists(script)) << "screen: " << Keep("script-file");
+    ASSERT_TRUE(x.AcceptNewDialog("Zahlen", "Save As", script))
+        << "screen: " << Keep("script-name");
+    ASSERT_TRUE(Shows(fresh)) << "screen: " << Keep("script-saved");
 
     RunScript(0);
     ASSERT_TRUE(Shows(fresh)) << "screen: " << Keep("run");
@@ -176,7 +181,7 @@ TEST_P(ScriptGroupXJourney, AScriptsGroupIsSavedAndComesBackInPlace) {
     const std::string scene = dir.file("zahlen.ztr");
     x.Keys({"ctrl+s"});
     ASSERT_TRUE(Shows("Save As")) << "screen: " << Keep("save");
-    ASSERT_TRUE(x.AcceptNewDialog(QString::fromStdString(scene), "Save As"))
+    ASSERT_TRUE(x.AcceptNewDialog(QString::fromStdString(scene), "Save As", scene))
         << "screen: " << Keep("save-name");
     ASSERT_TRUE(Shows("Zintra - zahlen")) << "not saved (screen: " << Keep("saved") << ")";
     EXPECT_TRUE(SaveButtonShows("Zintra - zahlen", unchanged))

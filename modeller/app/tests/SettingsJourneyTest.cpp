@@ -40,7 +40,7 @@ protected:
         static char name[] = "settings_journey_tests";
         static char* argv[] = {name, nullptr};
         if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-        for (const char* tool : {"Xvfb", "openbox", "xdotool", "wmctrl", "import"})
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xclip", "wmctrl", "import"})
             REQUIRE_TOOL(tool);
         REQUIRE_OUTSIDE(std::filesystem::exists(kModel), "assimp-testmodels");
     }
@@ -124,8 +124,8 @@ TEST_F(SettingsJourneyTest, AFolderThatTakesNoWriteLeavesEveryRoadWorking) {
     x.Keys({"i", "Down", "Down", "Down", "Return"});
     ASSERT_TRUE(WaitFor([&] { return !x.ActiveTitle().startsWith("Zintra"); }, 60))
         << "no file dialog (screen: " << Keep("settings-import") << ")";
-    x.TypeInNewDialog(QString::fromStdString(kModel));
-    x.Keys({"Return"});
+    ASSERT_TRUE(x.EnterInNewDialog(QString::fromStdString(kModel)))
+        << "screen: " << Keep("settings-import-name");
     ASSERT_TRUE(WaitFor([&] { return x.ActiveTitle().startsWith("Zintra - "); }, 60))
         << "the file dialog stayed (screen: " << Keep("settings-import") << ")";
     EXPECT_TRUE(x.Settled());
@@ -146,8 +146,8 @@ TEST_F(SettingsJourneyTest, AFolderThatTakesNoWriteLeavesEveryRoadWorking) {
     x.ClickAndWait(kFileMenu);
     x.Keys({"a"});
     ASSERT_TRUE(Titled("Save As")) << "no Save As dialog (screen: " << Keep("settings-save") << ")";
-    x.TypeInNewDialog(QString::fromStdString(scene));
-    x.Keys({"Return"});
+    ASSERT_TRUE(x.EnterInNewDialog(QString::fromStdString(scene)))
+        << "screen: " << Keep("settings-save-name");
     EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(scene); }, 60))
         << "the scene was not saved (screen: " << Keep("settings-save") << ")";
     EXPECT_TRUE(x.Settled());

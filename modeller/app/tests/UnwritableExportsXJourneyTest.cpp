@@ -69,7 +69,7 @@ protected:
         static char name[] = "unwritable_exports_journey_tests";
         static char* argv[] = {name, nullptr};
         if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-        for (const char* tool : {"Xvfb", "openbox", "xdotool", "wmctrl", "import"})
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xclip", "wmctrl", "import"})
             REQUIRE_TOOL(tool);
         if (::geteuid() == 0) REQUIRE_TOOL("setpriv");
         journey::CopyProgramFolder(bin);
@@ -110,9 +110,7 @@ protected:
     // when no dialog came.
     bool Choose(const QStringList& keys, const std::string& file) {
         if (!OpenDialog(keys)) return false;
-        x.TypeInNewDialog(QString::fromStdString(file));
-        x.Keys({"Return"});
-        return true;
+        return x.EnterInNewDialog(QString::fromStdString(file));
     }
     // A File menu item by its keys; false when no dialog came.
     bool OpenDialog(const QStringList& keys) {

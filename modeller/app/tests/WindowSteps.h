@@ -43,8 +43,7 @@ inline bool DropComponent(win::testing::XSession& x, QPoint from, QPoint to) {
 }
 
 // `file` named in the save dialog titled `dialog`, and the question whether
-// to replace what is there answered Yes; false when the dialog stays. A busy
-// program may miss the first Return.
+// to replace what is there answered Yes; false when the dialog stays.
 inline bool NameAndReplace(win::testing::XSession& x, const QString& dialog,
                            const std::string& file) {
     const auto open = [&]() -> qsizetype {
@@ -52,17 +51,13 @@ inline bool NameAndReplace(win::testing::XSession& x, const QString& dialog,
             .split('\n', Qt::SkipEmptyParts)
             .size();
     };
-    x.TypeInNewDialog(QString::fromStdString(file));
-    for (int tries = 0; tries < 3; ++tries) {
-        x.Settled();
-        x.Keys({"Return"});
-        if (win::testing::WaitFor([&] { return open() != 1; }, 5)) break;
-    }
+    if (!x.EnterInNewDialog(QString::fromStdString(file))) return false;
+    // The question carries the dialog's title.
     if (open() >= 2) {
         x.Settled();
         x.Keys({"alt+y"});
     }
-    return win::testing::WaitFor([&] { return open() == 0; }, 10);
+    return win::testing::WaitFor([&] { return open() == 0; }, 30);
 }
 
 // The window titled `main` active again after a box, and the program still

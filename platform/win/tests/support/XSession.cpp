@@ -135,7 +135,20 @@ bool XSession::CloseProgram() {
 }
 
 void XSession::CloseActiveWindow() {
-    CloseWindow(QString::fromLatin1(Tool({"getactivewindow"}).trimmed()));
+    // None is active, or a box that just went still is, while the window
+    // manager passes the focus on: the request waits for a listed window.
+    QString id;
+    WaitFor(
+        [&] {
+            for (const Window& w : Windows())
+                if (IsActive(w.id)) {
+                    id = w.id;
+                    return true;
+                }
+            return false;
+        },
+        30);
+    CloseWindow(id);
 }
 
 void XSession::CloseWindow(const QString& id) {
@@ -185,12 +198,19 @@ QRect XSession::ClientRect(const QString& id) {
 }
 
 QByteArray XSession::Run(const QString& program, const QStringList& args) {
+    // One X request or a typed line; a loaded machine with a sanitizer build
+    // beside it may hold a short one for many seconds, so the bound only
+    // catches a tool that hangs.
+    constexpr int kSeconds = 60;
     QProcess p;
     p.setProcessEnvironment(env_);
     p.start(program, args);
-    if (!p.waitForFinished(10000 * com::testing::kTimeScale))
+    if (!p.waitForFinished(kSeconds * 1000 * com::testing::kTimeScale)) {
         ADD_FAILURE() << program.toStdString() << " " << args.join(' ').toStdString()
-                      << " did not finish in 10 s";
+                      << " did not finish in " << kSeconds * com::testing::kTimeScale << " s";
+        p.kill();
+        p.waitForFinished(5000);
+    }
     return p.readAllStandardOutput();
 }
 
@@ -273,25 +293,117 @@ void XSession::Keys(const QStringList& keys) {
     Tool(QStringList{"key"} + keys);
 }
 
-void XSession::TypeInNewDialog(const QString& text) {
-    Settled();
-    Keys({"ctrl+a"});
-    Tool({"type", "--delay", "5", text});
+QString XSession::ActiveId() {
+    return QString::fromLatin1(Tool({"getactivewindow"}).trimmed());
 }
 
-bool XSession::AcceptNewDialog(const QString& text, const QString& title) {
-    TypeInNewDialog(text);
-    // Searched by name: the completer's list is a window of its own and may be the active one.
-    const QString name = "^" + QRegularExpression::escape(title) + "$";
-    const auto open = [&] {
-        return !Tool({"search", "--onlyvisible", "--name", name}).trimmed().isEmpty();
+bool XSession::IsActive(const QString& id) {
+    bool listed = false, active = false;
+    const qulonglong want = id.toULongLong(&listed, 16), have = ActiveId().toULongLong(&active);
+    return listed && active && want == have;
+}
+
+std::optional<QString> XSession::FocusedText() {
+    // A holder of our own takes the clipboard first and ends when the
+    // program's copy takes it over: what is read then is that copy, never
+    // an older one.
+    const QString mark = "xsession mark " + QString::number(++marks_);
+    const auto clipboard = [&] {
+        return QString::fromUtf8(Run("xclip", {"-o", "-selection", "clipboard"}));
     };
-    for (int tries = 0; tries < 3; ++tries) {
-        Settled();
-        Tool({"key", "Return"});
-        if (WaitFor([&] { return !open(); }, 5)) return true;
+    QProcess holder;
+    holder.setProcessEnvironment(env_);
+    holder.start("xclip", {"-quiet", "-selection", "clipboard", "-i"});
+    const auto drop = [&] {
+        holder.kill();
+        holder.waitForFinished(5000);
+    };
+    // With no event loop running, only the waits hand the mark over.
+    holder.write(mark.toUtf8());
+    holder.waitForBytesWritten(10000 * com::testing::kTimeScale);
+    holder.closeWriteChannel();
+    if (!WaitFor([&] { return clipboard() == mark; }, 30)) {
+        ADD_FAILURE() << "xclip did not take the clipboard in 30 s";
+        drop();
+        return std::nullopt;
     }
+    Keys({"ctrl+a", "ctrl+c"});
+    if (!WaitFor([&] { return holder.waitForFinished(0); }, 10)) {
+        drop();
+        return std::nullopt;
+    }
+    return clipboard();
+}
+
+bool XSession::TypeInNewDialog(const QString& text) {
+    std::optional<QString> held;
+    for (int tries = 0; tries < 5; ++tries) {
+        Settled();
+        Keys({"ctrl+a"});
+        Tool({"type", "--delay", "5", "--", text});
+        // Settled first: a late first selection of the dialog's shows on
+        // the screen, and is read back here rather than after Return.
+        Settled();
+        held = FocusedText();
+        if (held == text) return true;
+    }
+    ADD_FAILURE() << "the focused field did not come to hold \"" << text.toStdString()
+                  << "\" in 5 tries; it holds "
+                  << (held ? "\"" + held->toStdString() + "\"" : std::string("no text"));
     return false;
+}
+
+bool XSession::EnterInNewDialog(const QString& text) {
+    const QString dialog = ActiveId();
+    if (dialog.isEmpty()) {
+        ADD_FAILURE() << "no active dialog to type \"" << text.toStdString() << "\" into";
+        return false;
+    }
+    if (!TypeInNewDialog(text)) return false;
+    const auto visible = [&] {
+        return Tool({"search", "--onlyvisible", "--name", "."})
+            .split('\n')
+            .contains(dialog.toLatin1());
+    };
+    // The Return taken: the dialog closed, or another window is the active
+    // one; none is while the completer's list holds the keys.
+    const auto taken = [&] {
+        const QString active = ActiveId();
+        return (!active.isEmpty() && active != dialog) || !visible();
+    };
+    for (int tries = 0; tries < 5; ++tries) {
+        Keys({"Return"});
+        if (WaitFor(taken, 10)) return true;
+        // Still the dialog's: the name it would take is checked again, and
+        // typed again where the completer or the dialog changed it.
+        if (ActiveId() == dialog && FocusedText() != text) {
+            if (taken()) return true;
+            if (!TypeInNewDialog(text)) return false;
+        }
+        // Taken late: the next Return would go to what came after.
+        if (taken()) return true;
+    }
+    ADD_FAILURE() << "the dialog with \"" << text.toStdString() << "\" stayed after 5 Returns";
+    return false;
+}
+
+bool XSession::AcceptNewDialog(const QString& text, const QString& title, const std::string& made) {
+    if (!EnterInNewDialog(text)) return false;
+    const QString name = "^" + QRegularExpression::escape(title) + "$";
+    if (!WaitFor(
+            [&] {
+                return Tool({"search", "--onlyvisible", "--name", name}).trimmed().isEmpty();
+            },
+            30)) {
+        ADD_FAILURE() << "a window titled \"" << title.toStdString() << "\" stayed";
+        return false;
+    }
+    if (!made.empty() && !WaitFor([&] { return std::filesystem::exists(made); }, 60)) {
+        ADD_FAILURE() << "the dialog closed on \"" << text.toStdString() << "\", but " << made
+                      << " did not come";
+        return false;
+    }
+    return true;
 }
 
 void XSession::Drag(QPoint from, QPoint by, int button, int steps) {

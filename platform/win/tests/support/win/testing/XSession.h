@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,8 @@ public:
     // The active window asked to close by the window manager, as its Alt+F4
     // and the title bar's close button ask. A request names the window: the
     // keys, sent through X test input, now and then reached no grab of the
-    // window manager's on a busy machine and closed nothing.
+    // window manager's on a busy machine and closed nothing. Waits for an
+    // active window the window manager lists.
     void CloseActiveWindow();
     // The title of the active window.
     QString ActiveTitle();
@@ -102,15 +104,31 @@ public:
     void Button(bool down, int button = 1);
     // Keys by their X names ("Return", "ctrl+s"), to the focused window.
     void Keys(const QStringList& keys);
+    // The id of the active window, empty while none is (the window manager
+    // passing the focus on, or a pop-up list holding the keys).
+    QString ActiveId();
+    // What the focused text field holds, read back through the clipboard
+    // (select all, copy); nothing when no copy came: no text field has the
+    // focus, or it is empty.
+    std::optional<QString> FocusedText();
+    // Whether the window of a listed id (wmctrl's, in hex) is the active one.
+    bool IsActive(const QString& id);
     // `text` typed in place of what the focused field holds, in a dialog
     // that has just opened, once it has drawn what it lists: a file dialog
     // reads its folder after it shows, and its first selection then takes
-    // the place of a name typed before.
-    void TypeInNewDialog(const QString& text);
-    // TypeInNewDialog, then Return until the dialog titled `title` is gone: a
-    // file dialog's completer may show its list late and take the first.
-    // False when it stays.
-    bool AcceptNewDialog(const QString& text, const QString& title);
+    // the place of a name typed before. Typed again until the field holds
+    // it, read back once the screen has settled; false (and a failure) when
+    // it never does.
+    bool TypeInNewDialog(const QString& text);
+    // TypeInNewDialog in the active dialog, then Return until that dialog is
+    // no longer the active window (it closed, or a box came over it): a file
+    // dialog's completer may show its list late and take the first. Before
+    // another Return the field is read back and retyped where it changed.
+    // False (and a failure) when the dialog stays.
+    bool EnterInNewDialog(const QString& text);
+    // EnterInNewDialog, then no window titled `title` shown; with `made`,
+    // that file there too. False (and a failure) where a step is not taken.
+    bool AcceptNewDialog(const QString& text, const QString& title, const std::string& made = {});
     // A drag from `from` by `by` in `steps` moves (one a pixel by default),
     // the pointer at rest at `from` first.
     void Drag(QPoint from, QPoint by, int button = 1, int steps = 0);
@@ -126,6 +144,7 @@ private:
     QString display_;
     QProcessEnvironment env_;
     QProcess server_, wm_, program_;
+    int marks_ = 0;
 };
 
 }  // namespace win::testing
