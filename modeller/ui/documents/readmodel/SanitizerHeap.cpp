@@ -78,7 +78,13 @@ void StartWithRequestBound(uint64_t bytes, char** argv) {
     if (::setenv("ASAN_OPTIONS", given.c_str(), 1) != 0 ||
         ::setenv(kStartedBounded, mebibytes.c_str(), 1) != 0)
         return;
-    ::execv("/proc/self/exe", argv);
+    // By its own name, not /proc/self/exe: the process keeps the name it is
+    // known by ("readmodel"), which "exe" would replace.
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return;
+    self[n] = '\0';
+    ::execv(self, argv);
 }
 #endif
 
