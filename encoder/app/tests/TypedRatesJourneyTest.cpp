@@ -255,8 +255,10 @@ TEST_F(TypedRatesJourney, RatesTypedInTheDesktopsDigitsAreKept) {
         QString template_rate;
         uint32_t template_stored;
     } desktops[] = {
-        {"ar_EG.UTF-8", "\u0663\u0663\u0663\u0663", 3333, "\u0664\u0662\u0660\u0660", 4200},
-        {"fa_IR.UTF-8", "\u06F5\u06F5\u06F5\u06F5", 5555, "\u06F7\u06F7\u06F0\u06F0", 7700},
+        // No digit twice in a row: X test input types a character beyond the keyboard's
+        // through one spare key, whose quick repeats the X server may merge.
+        {"ar_EG.UTF-8", "\u0663\u0664\u0665\u0666", 3456, "\u0664\u0662\u0661\u0660", 4210},
+        {"fa_IR.UTF-8", "\u06F5\u06F6\u06F7\u06F8", 5678, "\u06F7\u06F9\u06F8\u06F0", 7980},
     };
     for (const auto& d : desktops) {
         SCOPED_TRACE(d.locale);
