@@ -37,8 +37,8 @@ class TypedRatesJourney : public ::testing::Test {
 protected:
     void SetUp() override {
         test::EnsureApplication("vireosp_typed_rates_journey_tests");
-        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xclip", "xwininfo", "wmctrl",
-                                 "import", "ffmpeg", "ffprobe"})
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xclip", "xmodmap", "xwininfo",
+                                 "wmctrl", "import", "ffmpeg", "ffprobe"})
             REQUIRE_TOOL(tool);
         // The current template: one-pass CBR at 4,300 kbit/s, which new jobs take.
         Template([](win::RegKey& key) {
@@ -255,10 +255,8 @@ TEST_F(TypedRatesJourney, RatesTypedInTheDesktopsDigitsAreKept) {
         QString template_rate;
         uint32_t template_stored;
     } desktops[] = {
-        // No digit twice in a row: X test input types a character beyond the keyboard's
-        // through one spare key, whose quick repeats the X server may merge.
-        {"ar_EG.UTF-8", "\u0663\u0664\u0665\u0666", 3456, "\u0664\u0662\u0661\u0660", 4210},
-        {"fa_IR.UTF-8", "\u06F5\u06F6\u06F7\u06F8", 5678, "\u06F7\u06F9\u06F8\u06F0", 7980},
+        {"ar_EG.UTF-8", "\u0663\u0663\u0663\u0663", 3333, "\u0664\u0662\u0660\u0660", 4200},
+        {"fa_IR.UTF-8", "\u06F5\u06F5\u06F5\u06F5", 5555, "\u06F7\u06F7\u06F0\u06F0", 7700},
     };
     for (const auto& d : desktops) {
         SCOPED_TRACE(d.locale);
@@ -268,6 +266,8 @@ TEST_F(TypedRatesJourney, RatesTypedInTheDesktopsDigitsAreKept) {
         const QString saved = StartOnSavedList({"a.avi"});
         x.Environment().insert("LC_ALL", "C.UTF-8");
         ASSERT_FALSE(HasFatalFailure());
+        // The desktop's keyboard: its digits on keys of their own.
+        ASSERT_TRUE(x.GiveKeysTo(d.job_rate + d.template_rate));
         ASSERT_NO_FATAL_FAILURE(EditRow(0));
         ASSERT_TRUE(TitlesBecome({"Encode setting", saved}, "desktop-digits-no-encode-setting"));
         TypeRateTabEnter(d.job_rate);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <vector>
 
 namespace win::testing {
@@ -333,6 +334,49 @@ std::optional<QString> XSession::FocusedText() {
         return std::nullopt;
     }
     return clipboard();
+}
+
+bool XSession::GiveKeysTo(const QString& chars) {
+    // The keys of the server's keyboard: "keycode  93 =" with nothing after
+    // it types nothing.
+    const auto keys = [&] {
+        std::map<int, QByteArray> typed;
+        for (const QByteArray& line : Run("xmodmap", {"-pke"}).split('\n')) {
+            const int eq = line.indexOf('=');
+            const QList<QByteArray> words = line.left(eq).simplified().split(' ');
+            if (eq > 0 && words.size() == 2 && words[0] == "keycode")
+                typed[words[1].toInt()] = line.mid(eq + 1).trimmed();
+        }
+        return typed;
+    };
+    std::map<int, QByteArray> before = keys();
+    std::vector<int> spare;
+    for (const auto& [key, typed] : before)
+        if (typed.isEmpty()) spare.push_back(key);
+    std::map<int, QString> given;
+    QString done;
+    for (const QChar c : chars) {
+        if (c.unicode() < 0x80 || done.contains(c)) continue;
+        done += c;
+        if (spare.empty()) {
+            ADD_FAILURE() << "no spare key left for " << QString(c).toStdString();
+            return false;
+        }
+        const int key = spare.back();
+        spare.pop_back();
+        given[key] = QString(c);
+        const QString keysym = QString("U%1").arg(c.unicode(), 4, 16, QChar('0')).toUpper();
+        Run("xmodmap", {"-e", QString("keycode %1 = %2 %2").arg(key).arg(keysym)});
+    }
+    const std::map<int, QByteArray> after = keys();
+    for (const auto& [key, c] : given) {
+        const auto it = after.find(key);
+        if (it == after.end() || it->second.isEmpty()) {
+            ADD_FAILURE() << "the server took no key for " << c.toStdString();
+            return false;
+        }
+    }
+    return true;
 }
 
 bool XSession::TypeInNewDialog(const QString& text) {

@@ -113,6 +113,13 @@ public:
     std::optional<QString> FocusedText();
     // Whether the window of a listed id (wmctrl's, in hex) is the active one.
     bool IsActive(const QString& id);
+    // Each character of `chars` that no key of the server's keyboard types
+    // put on a spare key of its own, as a keyboard of a desktop that writes
+    // them has one: xdotool types any other character through one key it
+    // maps again for each, and a program on a busy machine may read that key
+    // after its next mapping, or merge its repeats. False (and a failure)
+    // where no spare key is left or the mapping is not taken.
+    bool GiveKeysTo(const QString& chars);
     // `text` typed in place of what the focused field holds, in a dialog
     // that has just opened, once it has drawn what it lists: a file dialog
     // reads its folder after it shows, and its first selection then takes
