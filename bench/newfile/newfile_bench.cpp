@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/FreshProcess.h"
 #include "bench/RunStats.h"
 #include "outfile/Output.h"
 
@@ -39,25 +40,12 @@ benchstats::Sample WriteNew(const std::string& name) {
 
 // Two new files written by a fresh process into `folder`.
 Timed InChild(const std::string& folder, int run) {
-    int p[2];
-    Timed t;
-    if (::pipe(p) != 0) return t;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(p[0]);
+    return benchstats::InFreshProcess<Timed>([&] {
         Timed mine;
         mine.first = WriteNew(folder + "/first" + std::to_string(run));
         mine.later = WriteNew(folder + "/later" + std::to_string(run));
-        const bool sent = ::write(p[1], &mine, sizeof mine) == ssize_t(sizeof mine);
-        ::_exit(sent ? 0 : 1);
-    }
-    ::close(p[1]);
-    if (::read(p[0], &t, sizeof t) != ssize_t(sizeof t)) t = {};
-    ::close(p[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) t = {};
-    return t;
+        return mine;
+    });
 }
 
 void Fill(const std::string& folder, int files) {

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/FreshProcess.h"
 #include "bench/RunStats.h"
 #include "outfile/Output.h"
 
@@ -30,12 +31,7 @@ double Now(clockid_t clock) {
 
 // A fresh process's first write into `folder`, then the later one, timed.
 benchstats::Sample LaterWrite(const std::string& folder, int run) {
-    int p[2];
-    benchstats::Sample s;
-    if (::pipe(p) != 0) return s;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(p[0]);
+    return benchstats::InFreshProcess<benchstats::Sample>([&] {
         benchstats::Sample mine;
         const std::string name = folder + "/out" + std::to_string(run);
         if (outfile::WriteWhole(name, "first\n")) {
@@ -44,16 +40,8 @@ benchstats::Sample LaterWrite(const std::string& folder, int run) {
             mine.wall = Now(CLOCK_MONOTONIC) - wall;
             mine.cpu = Now(CLOCK_PROCESS_CPUTIME_ID) - cpu;
         }
-        const bool sent = ::write(p[1], &mine, sizeof mine) == ssize_t(sizeof mine);
-        ::_exit(sent ? 0 : 1);
-    }
-    ::close(p[1]);
-    if (::read(p[0], &s, sizeof s) != ssize_t(sizeof s)) s = {};
-    ::close(p[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) s = {};
-    return s;
+        return mine;
+    });
 }
 
 // Short staged names, as a writer bounded to short paths leaves them.

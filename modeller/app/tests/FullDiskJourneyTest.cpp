@@ -3,6 +3,7 @@
 // scene's own folder has room; and a folder of the user's that is full. Each
 // refusal names the file the user gave and the full disk, the program and
 // its scene go on, nothing staged is left and an old file stays whole.
+#include "FileBytes.h"
 #include "JourneyHarness.h"
 #include "SmallDisk.h"
 
@@ -15,11 +16,6 @@ namespace journey {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class FullDiskJourney : public JourneyTest {
 protected:

@@ -6,6 +6,7 @@
 // its scene: no staged file is left, an old file stays whole, and once the
 // home has room the save goes through. A torus dropped with the home full is
 // told too, and the program goes on.
+#include "FileBytes.h"
 #include "KeptScreen.h"
 #include "ProgramFolderCopies.h"
 #include "ReturningUser.h"
@@ -45,10 +46,7 @@ constexpr uid_t kUser = 65534;
 // Where the returning user's window shows the torus of the Components tab.
 const QPoint kFileMenu(18, 8), kComponentsTab(108, 62), kTorusComponent(145, 124), kDrop(900, 650);
 
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using journey::Bytes;
 
 class FullDiskXJourney : public ::testing::Test {
 protected:

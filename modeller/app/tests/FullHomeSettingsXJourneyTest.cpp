@@ -7,6 +7,7 @@
 #include <win/testing/SmallDisk.h>
 #include <win/testing/XSession.h>
 
+#include "FileBytes.h"
 #include "KeptScreen.h"
 #include "ReturningUser.h"
 
@@ -27,10 +28,7 @@ namespace {
 using win::testing::WaitFor;
 using win::testing::XSession;
 
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using journey::Bytes;
 
 class FullHomeSettingsJourney : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 // with a failure and writes nothing: no working copy, no settings, no flag
 // of a failed start. With room again the next start asks only about the
 // killed run's copy, never about compatibility mode.
+#include "FileBytes.h"
 #include "KeptScreen.h"
 #include "ProgramFolderCopies.h"
 #include "ReturningUser.h"
@@ -40,10 +41,7 @@ using win::testing::XSession;
 
 constexpr uid_t kUser = 65534;
 
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using journey::Bytes;
 
 class FullHomeStartXJourney : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 // file keeps every byte, the library shows the object after a restart, one
 // drag from the library places it, and a typed new library name is offered
 // to be made.
+#include "FileBytes.h"
 #include "KeptScreen.h"
 #include "ProgramFolderCopies.h"
 #include "ReturningUser.h"
@@ -52,12 +53,7 @@ const QPoint kTorusNode(98, 287);    // Scene, Camera, lights, Group, then the t
 const QPoint kOpenLibrary(16, 897);  // the Object Library's "O"
 const QPoint kDrop(900, 650), kLibraryDrop(900, 400);
 
-std::string Bytes(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
+using journey::Bytes;
 
 // How many rows of `table` a library file holds; -1 when it cannot be read.
 int Rows(const std::string& file, const std::string& table) {

@@ -6,6 +6,7 @@
 #include <com/testing/TempDir.h>
 #include <win/testing/XSession.h>
 
+#include "FileBytes.h"
 #include "KeptScreen.h"
 #include "ReturningUser.h"
 
@@ -31,10 +32,7 @@ namespace {
 using win::testing::WaitFor;
 using win::testing::XSession;
 
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using journey::Bytes;
 
 class StoreLockJourney : public ::testing::Test {
 protected:
